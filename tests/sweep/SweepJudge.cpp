@@ -1104,7 +1104,7 @@ bool insertedInEach(const std::string& base, const std::string& run) {
 // or a sentence's "... is a" and what follows ("Device is a Hard disk").
 // False for a line with no label with a letter in it (a table's row,
 // "252:3 ...", a clock reading).
-bool labelled(const std::string& line, std::string* label, std::string* value) {
+bool labelled(const std::string& line, std::string* label, std::string* value, bool* sentence = nullptr) {
   auto trim = [](std::string t) {
     const std::size_t from = t.find_first_not_of(" \t");
     if (from == std::string::npos) return std::string();
@@ -1129,6 +1129,7 @@ bool labelled(const std::string& line, std::string* label, std::string* value) {
     *label = trim(m[1].str());
     *value = trim(m[2].str());
   }
+  if (sentence != nullptr) *sentence = sep == std::string::npos;
   return label->size() <= 80 &&
          std::any_of(label->begin(), label->end(), [](unsigned char c) { return std::isalpha(c) != 0; });
 }
@@ -1253,6 +1254,85 @@ bool columnsReordered(const std::vector<std::string>& removed, const std::vector
   return false;
 }
 
+// The run's lines with its records in the baseline's order, where a list
+// sorted by a value (devices by their place) put a record whose value
+// could not be read after the others. A record is a run of two lines or
+// more that each give a property ("Slot # : 3"); records of one list have
+// the same labels in the same order, and both runs list as many of them.
+// Each of the run's records is paired with the baseline's whose values it
+// shows the most of, its values marked unread left out (the likest pairs
+// first, then in their order): the one that lost its place is paired by
+// what it still shows (its serial number), or by being the one left. The
+// run's order is taken as the baseline's only where its records whose
+// partners are in another order are a tail of the list that each hold a
+// value marked unread where the partner's was read, and each part keeps
+// the baseline's order; any other order (a record dropped, moved without a
+// value unread, or moved ahead) is compared place by place, as it stands.
+std::vector<std::string> inBaselineOrder(const std::vector<std::string>& baseLines,
+                                         const std::vector<std::string>& runLines, const std::string& forms) {
+  struct Record {
+    std::size_t at, size;
+    std::vector<std::string> values;
+  };
+  const auto recordsOf = [](const std::vector<std::string>& lines) {
+    std::map<std::vector<std::string>, std::vector<Record>> lists;  // by their labels
+    for (std::size_t i = 0; i < lines.size();) {
+      std::vector<std::string> labels, values;
+      std::size_t end = i;
+      for (std::string label, value; end < lines.size(); ++end) {
+        bool sentence = false;
+        if (!labelled(lines[end], &label, &value, &sentence) || sentence) break;
+        labels.push_back(label);
+        values.push_back(value);
+      }
+      if (labels.size() >= 2) lists[labels].push_back({i, end - i, values});
+      i = std::max(end, i + 1);
+    }
+    return lists;
+  };
+  const auto baseLists = recordsOf(baseLines);
+  std::vector<std::string> ordered = runLines;
+  for (const auto& [labels, runs] : recordsOf(runLines)) {
+    const auto found = baseLists.find(labels);
+    if (found == baseLists.end() || found->second.size() != runs.size() || runs.size() < 2) continue;
+    const std::vector<Record>& bases = found->second;
+    const std::size_t n = runs.size();
+    const auto unread = [&](const Record& r, std::size_t v) { return texts().readFailure.finds(runLines[r.at + v], forms); };
+    std::vector<std::tuple<std::ptrdiff_t, std::size_t, std::size_t>> likeness;  // values unlike (negated alike), base, run
+    for (std::size_t b = 0; b < n; ++b)
+      for (std::size_t r = 0; r < n; ++r) {
+        std::ptrdiff_t alike = 0;
+        for (std::size_t v = 0; v < labels.size(); ++v) alike += !unread(runs[r], v) && runs[r].values[v] == bases[b].values[v];
+        likeness.emplace_back(-alike, b, r);
+      }
+    std::stable_sort(likeness.begin(), likeness.end());
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> partner(n, kNone);  // by the run's record: the baseline's
+    std::vector<bool> taken(n, false);
+    for (const auto& [alike, b, r] : likeness)
+      if (partner[r] == kNone && !taken[b]) partner[r] = b, taken[b] = true;
+    std::size_t tail = n;  // the first record of the tail that lost a value
+    while (tail > 0) {
+      const Record& r = runs[tail - 1];
+      bool lost = false;
+      for (std::size_t v = 0; v < labels.size() && !lost; ++v)
+        lost = unread(r, v) && !texts().readFailure.finds(baseLines[bases[partner[tail - 1]].at + v], forms);
+      if (!lost) break;
+      --tail;
+    }
+    bool inOrder = true, moved = false;
+    for (std::size_t r = 0; r < n; ++r) {
+      moved = moved || partner[r] != r;
+      if (r > 0 && r != tail && partner[r] < partner[r - 1]) inOrder = false;
+    }
+    if (!moved || !inOrder) continue;
+    for (std::size_t r = 0; r < n; ++r)
+      std::copy_n(runLines.begin() + static_cast<std::ptrdiff_t>(runs[r].at), runs[r].size,
+                  ordered.begin() + static_cast<std::ptrdiff_t>(runs[partner[r]].at));
+  }
+  return ordered;
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
 // (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
@@ -1269,9 +1349,10 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
   const bool byFile = a.size() == b.size();
   for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
-    const std::vector<std::string> runLines = linesOf(byFile ? b[s] : run);
+    const std::vector<std::string> baseLines = linesOf(byFile ? a[s] : base);
+    const std::vector<std::string> runLines = inBaselineOrder(baseLines, linesOf(byFile ? b[s] : run), forms);
     const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
-    const std::vector<Hunk> differ = hunks(linesOf(byFile ? a[s] : base), runLines);
+    const std::vector<Hunk> differ = hunks(baseLines, runLines);
     std::vector<std::string> removed, added;
     for (const Hunk& h : differ) {
       removed.insert(removed.end(), h.minus.begin(), h.minus.end());

@@ -294,7 +294,12 @@ struct RunFacts {
 // blanks, a key with a digit first) with its key and other cells, the row
 // not marked unread, is F6 (rows are paired by key and all their cells
 // first, then by the most cells alike, so a row inserted or dropped where
-// keys repeat shifts no pair); the labels of a message (outcome-labels:
+// keys repeat shifts no pair; a list of records, runs of labelled lines
+// with the same labels, that the run gives as many of with those that hold
+// a value newly marked unread moved after the others, each part in the
+// baseline's order, is compared record with record, each paired with the
+// baseline's it shows the most values of: a device whose place could not
+// be read sorts last); the labels of a message (outcome-labels:
 // Description, Exit Code ...) are left out, and a status label
 // (status-labels) where either value is an outcome's (outcome-values:
 // "Status = Failure" is the command's, "Status = Optimal" is read).

@@ -2521,6 +2521,80 @@ TEST(SweepJudge, RowsOfARepeatedKeyArePairedByTheirBestMatch) {
   }
 }
 
+// A display that lists devices by their place lists one whose place could
+// not be read after the others: each device's block is compared with the
+// baseline's block of the same device, paired by what it still shows. Any
+// other order, a block dropped or a value read otherwise is still listed.
+TEST(SweepJudge, ADeviceWhosePlaceIsUnreadIsComparedWithItselfWhereverItIsListed) {
+  const auto device = [](const char* enclosure, const char* slot, const char* address, const char* state,
+                         const char* serial, const char* protocol) {
+    return std::string("Device is a Hard disk\n  Enclosure #                             : ") + enclosure +
+           "\n  Slot #                                  : " + slot +
+           "\n  SAS Address                             : " + address +
+           "\n  State                                   : " + state +
+           "\n  Model Number                            : QOV HD500NM\n  Serial No                               : " +
+           serial + "\n  Protocol                                : " + protocol + "\n";
+  };
+  const std::string d0 = device("1", "0", "4433221-1-9000-0000", "Ready (RDY)", "ZC0B2C3D", "SATA");
+  const std::string d1 = device("1", "1", "4433221-1-9100-0000", "Ready (RDY)", "ZC0B2C3E", "SATA");
+  const std::string d2 = device("1", "2", "4433221-1-9200-0000", "Optimal (OPT)", "ZC0B2C3F", "SAS");
+  const std::string unplaced0 = device("Unread", "Unread", "Unread", "Ready (RDY)", "ZC0B2C3D", "Unread");
+  const std::string unplaced1 = device("Unread", "Unread", "Unread", "Ready (RDY)", "ZC0B2C3E", "Unread");
+  const std::string blank = device("Unread", "Unread", "Unread", "Unread", "Unread", "Unread");
+  const auto report = [](const std::vector<std::string>& devices, bool failed) {
+    std::string out = "Physical device information\n----------\n";
+    if (failed)
+      out += "TESSMAR2: failure reading SAS Device Page 0 (page address 0x20000009); ZOLLIB Status = 0x00000001 \n"
+             "TESSMAR2: IocStatus = 4 IocLogInfo = 0\n";
+    out += "Initiator at ID #7\n";
+    for (const std::string& d : devices) out += "\n" + d;
+    return out + "----------\n" +
+           (failed ? "TESSMAR2: Error executing command DISPLAY.\n" : "TESSMAR2: Command DISPLAY Completed Successfully.\n");
+  };
+  const sweep::RunFacts facts = failedBy(
+      R"({"action":0,"adapter":3,"address":"0x20000009","function":"0x04","iocStatus":"0x0004","page":"sasDevice.0"})",
+      "tessmar2");
+  const auto with = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> base, run;
+    std::vector<std::string> values;  // listed (F6), in order
+  } cases[] = {
+      {"the device whose place could not be read listed last", {d0, d1}, {d1, unplaced0}, {}},
+      {"of three, the one left when the others are paired", {d0, d1, d2}, {d0, d2, blank}, {}},
+      {"two listed last in their order", {d0, d1, d2}, {d2, unplaced0, unplaced1}, {}},
+      {"a placed device's value read otherwise", {d0, d1}, {with(d1, "ZC0B2C3E", "ZC0B2C3X"), unplaced0},
+       {"value: Serial No: ZC0B2C3E -> ZC0B2C3X"}},
+      {"the unplaced device's value read otherwise", {d0, d1}, {d1, with(unplaced0, "Ready (RDY)", "Failed (FLD)")},
+       {"value: State: Ready (RDY) -> Failed (FLD)"}},
+      {"the unplaced device showing another's serial number", {d0, d1, d2}, {d1, d2, with(unplaced0, "ZC0B2C3D", "ZC0B2C3F")},
+       {"value: Serial No: ZC0B2C3D -> ZC0B2C3F"}},
+      {"a device moved last with every value read", {d0, d1}, {d1, d0},
+       {"value: Slot #: 0 -> 1", "value: SAS Address: 4433221-1-9000-0000 -> 4433221-1-9100-0000",
+        "value: Serial No: ZC0B2C3D -> ZC0B2C3E", "value: Slot #: 1 -> 0", "value: ... 2 more"}},
+      // Where the run lists fewer, each is compared where it stands.
+      {"a device dropped, a placed device's value read otherwise", {d0, d1, d2},
+       {with(d2, "Optimal (OPT)", "Degraded (DGD)"), unplaced0}, {"value: State: Optimal (OPT) -> Degraded (DGD)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Baseline base;
+    base.run = observed(0, report(c.base, false), {}, {});
+    const sweep::Judgement j = sweep::judge(base, observed(1, report(c.run, true), {}, {}), facts);
+    std::vector<std::string> values;
+    for (const std::string& d : j.diff)
+      if (d.rfind("value: ", 0) == 0) values.push_back(d);
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(listedAs(j, Outcome::kF6), !c.values.empty()) << sweep::outcomeName(j.outcome);
+    if (c.values.empty()) {
+      EXPECT_EQ(j.outcome, Outcome::kNamed) << j.diff.at(0);
+    }
+  }
+}
+
 TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
   const std::string report =
       "Controller = 1\nStatus = Success\n\n--------------------------------\n"
