@@ -1254,9 +1254,12 @@ bool columnsReordered(const std::vector<std::string>& removed, const std::vector
   return false;
 }
 
-// The run's lines with its records in the baseline's order, where a list
-// sorted by a value (devices by their place) put a record whose value
-// could not be read after the others. A record is a run of two lines or
+// The lines of the run's records paired with the baseline's lines of the
+// same records (the baseline's place, the run's), where a list sorted by a
+// value (devices by their place) put a record whose value could not be
+// read after the others: each pair is compared as it is, and the records
+// are left out of the comparison place by place (the other lists' records
+// and the lines between stay where they are). A record is a run of two lines or
 // more that each give a property ("Slot # : 3"); records of one list have
 // the same labels in the same order, and both runs list as many of them.
 // Each of the run's records is paired with the baseline's whose values it
@@ -1267,9 +1270,11 @@ bool columnsReordered(const std::vector<std::string>& removed, const std::vector
 // partners are in another order are a tail of the list that each hold a
 // value marked unread where the partner's was read, and each part keeps
 // the baseline's order; any other order (a record dropped, moved without a
-// value unread, or moved ahead) is compared place by place, as it stands.
-std::vector<std::string> inBaselineOrder(const std::vector<std::string>& baseLines,
-                                         const std::vector<std::string>& runLines, const std::string& forms) {
+// value unread, or moved ahead) is compared place by place, as it stands:
+// no pairs.
+std::vector<std::pair<std::size_t, std::size_t>> recordsInBaselineOrder(const std::vector<std::string>& baseLines,
+                                                                        const std::vector<std::string>& runLines,
+                                                                        const std::string& forms) {
   struct Record {
     std::size_t at, size;
     std::vector<std::string> values;
@@ -1291,7 +1296,7 @@ std::vector<std::string> inBaselineOrder(const std::vector<std::string>& baseLin
     return lists;
   };
   const auto baseLists = recordsOf(baseLines);
-  std::vector<std::string> ordered = runLines;
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
   for (const auto& [labels, runs] : recordsOf(runLines)) {
     const auto found = baseLists.find(labels);
     if (found == baseLists.end() || found->second.size() != runs.size() || runs.size() < 2) continue;
@@ -1327,10 +1332,9 @@ std::vector<std::string> inBaselineOrder(const std::vector<std::string>& baseLin
     }
     if (!moved || !inOrder) continue;
     for (std::size_t r = 0; r < n; ++r)
-      std::copy_n(runLines.begin() + static_cast<std::ptrdiff_t>(runs[r].at), runs[r].size,
-                  ordered.begin() + static_cast<std::ptrdiff_t>(runs[partner[r]].at));
+      for (std::size_t v = 0; v < labels.size(); ++v) pairs.emplace_back(bases[partner[r]].at + v, runs[r].at + v);
   }
-  return ordered;
+  return pairs;
 }
 
 // The lines of the baseline's report that come back in the run with their
@@ -1344,14 +1348,55 @@ std::vector<std::string> inBaselineOrder(const std::vector<std::string>& baseLin
 // Optimal" a value read.
 bool namesAFailure(const std::string& line);
 
+// A labelled line of the baseline's and the run's line of its label, as
+// a value read otherwise ("LABEL: BASELINE -> RUN"), or empty: the same
+// value, one marked unread, a message's label, the baseline's line naming
+// its failure given way to the run's ("Adapter #1: Failed to Perform ...
+// Operation."), a section's braces ("Policies" : { and {}), or a status
+// label beside an outcome's value.
+std::string valueReadOtherwise(const std::string& before, const std::string& label, const std::string& value,
+                               const std::string& otherValue, bool markedUnread) {
+  if (otherValue == value || markedUnread || texts().outcomeLabels.finds(label) || namesAFailure(before)) return {};
+  const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
+  const bool outcome = texts().statusLabels.finds(label) &&
+                       (texts().outcomeValues.finds(value) || texts().outcomeValues.finds(otherValue));
+  if (structure || outcome) return {};
+  return label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60);
+}
+
 std::vector<std::string> changedValues(const std::string& base, const std::string& run, const std::string& forms) {
   std::vector<std::string> found;
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
   const bool byFile = a.size() == b.size();
   for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
-    const std::vector<std::string> baseLines = linesOf(byFile ? a[s] : base);
-    const std::vector<std::string> runLines = inBaselineOrder(baseLines, linesOf(byFile ? b[s] : run), forms);
-    const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
+    std::vector<std::string> baseLines = linesOf(byFile ? a[s] : base), runLines = linesOf(byFile ? b[s] : run);
+    std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
+    // A record the run listed elsewhere compared with itself.
+    const auto pairs = recordsInBaselineOrder(baseLines, runLines, forms);
+    if (!pairs.empty()) {
+      std::vector<bool> baseOut(baseLines.size(), false), runOut(runLines.size(), false);
+      for (const auto& [i, k] : pairs) {
+        baseOut[i] = runOut[k] = true;
+        std::string label, value, otherLabel, otherValue;
+        if (!labelled(baseLines[i], &label, &value) || !labelled(runLines[k], &otherLabel, &otherValue)) continue;
+        if (const std::string v = valueReadOtherwise(baseLines[i], label, value, otherValue,
+                                                     inMarkedRow[k] || texts().readFailure.finds(runLines[k], forms));
+            !v.empty())
+          found.push_back(v);
+      }
+      const auto kept = [](const std::vector<std::string>& lines, const std::vector<bool>& out) {
+        std::vector<std::string> left;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+          if (!out[i]) left.push_back(lines[i]);
+        return left;
+      };
+      std::vector<bool> marked;
+      for (std::size_t k = 0; k < runLines.size(); ++k)
+        if (!runOut[k]) marked.push_back(inMarkedRow[k]);
+      baseLines = kept(baseLines, baseOut);
+      runLines = kept(runLines, runOut);
+      inMarkedRow = std::move(marked);
+    }
     const std::vector<Hunk> differ = hunks(baseLines, runLines);
     std::vector<std::string> removed, added;
     for (const Hunk& h : differ) {
@@ -1407,19 +1452,13 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
         std::string label, value, key;
         std::vector<std::string> cells;
         if (labelled(before, &label, &value)) {
-          // The baseline's line naming its failure, given way to the run's
-          // ("Adapter #1: Failed to Perform ... Operation."), is no value read.
           if (texts().outcomeLabels.finds(label) || namesAFailure(before)) continue;
           for (std::size_t i = 0; i < h.plus.size(); ++i) {
             std::string otherLabel, otherValue;
             if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;
             taken[i] = true;
-            // A section's braces are no value ("Policies" : { and {}).
-            const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
-            const bool outcome = texts().statusLabels.finds(label) &&
-                                 (texts().outcomeValues.finds(value) || texts().outcomeValues.finds(otherValue));
-            if (otherValue != value && !structure && !outcome && !marked(i))
-              found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
+            if (const std::string v = valueReadOtherwise(before, label, value, otherValue, marked(i)); !v.empty())
+              found.push_back(v);
             break;
           }
         } else if (tableRow(before, &key, &cells)) {

@@ -2541,6 +2541,10 @@ TEST(SweepJudge, ADeviceWhosePlaceIsUnreadIsComparedWithItselfWhereverItIsListed
   const std::string unplaced0 = device("Unread", "Unread", "Unread", "Ready (RDY)", "ZC0B2C3D", "Unread");
   const std::string unplaced1 = device("Unread", "Unread", "Unread", "Ready (RDY)", "ZC0B2C3E", "Unread");
   const std::string blank = device("Unread", "Unread", "Unread", "Unread", "Unread", "Unread");
+  // A device of another kind, with other properties, sorts among the disks.
+  const std::string enclosure =
+      "Device is a Enclosure services device\n  Enclosure #                             : 1\n"
+      "  Slot #                                  : 12\n  Serial No                               : 0E4D1C3E\n";
   const auto report = [](const std::vector<std::string>& devices, bool failed) {
     std::string out = "Physical device information\n----------\n";
     if (failed)
@@ -2566,6 +2570,9 @@ TEST(SweepJudge, ADeviceWhosePlaceIsUnreadIsComparedWithItselfWhereverItIsListed
       {"the device whose place could not be read listed last", {d0, d1}, {d1, unplaced0}, {}},
       {"of three, the one left when the others are paired", {d0, d1, d2}, {d0, d2, blank}, {}},
       {"two listed last in their order", {d0, d1, d2}, {d2, unplaced0, unplaced1}, {}},
+      {"listed after a device of another kind", {d0, d1, enclosure}, {d1, enclosure, unplaced0}, {}},
+      {"listed after a device of another kind, whose value is read otherwise", {d0, d1, enclosure},
+       {d1, with(enclosure, "0E4D1C3E", "0E4D1C3F"), unplaced0}, {"value: Serial No: 0E4D1C3E -> 0E4D1C3F"}},
       {"a placed device's value read otherwise", {d0, d1}, {with(d1, "ZC0B2C3E", "ZC0B2C3X"), unplaced0},
        {"value: Serial No: ZC0B2C3E -> ZC0B2C3X"}},
       {"the unplaced device's value read otherwise", {d0, d1}, {d1, with(unplaced0, "Ready (RDY)", "Failed (FLD)")},
