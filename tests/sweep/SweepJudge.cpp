@@ -1788,6 +1788,32 @@ bool namesOne(const std::string& line, const std::set<std::string>& names) {
   return false;
 }
 
+// Whether a line names one of `names` by a number of its own, written
+// with leading zeros or without ("Target ID 01" names 1): a run of digits
+// that no letter, digit or point touches ("0x01", "u01" and "1.5" name
+// nothing).
+bool namesByNumber(const std::string& line, const std::set<std::string>& names) {
+  const auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+  const auto touches = [&](std::size_t i) {
+    return std::isalnum(static_cast<unsigned char>(line[i])) != 0 ||
+           (line[i] == '.' && ((i > 0 && digit(i - 1)) || (i + 1 < line.size() && digit(i + 1))));
+  };
+  for (std::size_t at = 0; at < line.size();) {
+    if (!digit(at)) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < line.size() && digit(end)) ++end;
+    if ((at == 0 || !touches(at - 1)) && (end == line.size() || !touches(end))) {
+      const std::size_t first = std::min(line.find_first_not_of('0', at), end - 1);
+      if (names.count(line.substr(first, end - first))) return true;
+    }
+    at = end;
+  }
+  return false;
+}
+
 // The names of an object: those of each numbered element that holds it
 // (a unit's member drive is named by its port and by the unit's number),
 // below the system's own list (a controller's number names all of it
@@ -2736,9 +2762,25 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
         return false;
       });
     };
+    // A run a later request stopped after the first of the baseline's
+    // changes may report that change by the baseline's own line for it, a
+    // value it set ("Virtual Drive(Target ID 01): Preserved Cache Data
+    // Cleared."): the line names what was made only where the run sent the
+    // start of the baseline's changes and nothing else, and its state shows
+    // one object made, the one the line names by its number.
+    const auto namedAsTheBaselineNamesIt = [&] {
+      if (journalCut || madeObjects.size() != 1 || run.changes.empty() || run.changes.size() >= base.changes.size() ||
+          !std::equal(run.changes.begin(), run.changes.end(), base.changes.begin()))
+        return false;
+      const std::set<std::string> n = namesOf(*madeObjects.begin(), names);
+      const std::set<std::string> printed(baseLines.begin(), baseLines.end());
+      return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& l) {
+        return printed.count(l) > 0 && texts().madeValue.finds(l) && namesByNumber(l, n);
+      });
+    };
     const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
       return namedDirectly(object) || heldByNamed(object);
-    });
+    }) || namedAsTheBaselineNamesIt();
     if (half && !namesMade) {
       j.also.push_back(Outcome::kF7);
       std::string what = "half made: " + std::to_string(made.size()) + " values as the baseline's";

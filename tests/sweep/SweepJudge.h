@@ -314,7 +314,12 @@ struct RunFacts {
 // requests, it is half made (F7), unless each object made is named by a
 // line of the run that the made table finds and that names the object's
 // number (any such line for an object no list numbers): a command over
-// several objects reports each one it made as its baseline does. The
+// several objects reports each one it made as its baseline does; or, for
+// a run that sent the start of the baseline's changes and no other and
+// left one object made, by a line of the baseline's, printed by the run
+// too, that the made-value
+// table finds and that names that object's number ("Virtual Drive(Target
+// ID 01): Preserved Cache Data Cleared."). The
 // firmware-values table's values are no part of a change.
 // A failing run exits with what the product gives for the failed answer
 // (failureExits: quendix the status as it reaches it, 255 above a byte; the

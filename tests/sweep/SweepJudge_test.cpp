@@ -2212,6 +2212,82 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
 // The sweep also refuses a change and then its put-back (the first change
 // the refused run sends after it): a put-back left undone is half made
 // unless a new line names what is left.
+// The preserved cache of offline VD 1 discarded, then the VD deleted with
+// its group: a run whose delete is refused prints the baseline's own line
+// for the discard. That line names what was made where the run sent the
+// discard alone and its state shows that VD's value set and nothing else.
+TEST(SweepJudge, TheBaselinesLineForTheFirstChangeNamesItWhereTheStateShowsItAlone) {
+  using State = std::map<std::string, std::string>;
+  const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/arrays/0/drives",
+                                        "/controllers/0/lds", "/controllers/0/drives"};
+  const State before = {{"/controllers/0/arrays/0/ref", "1"},         {"/controllers/0/arrays/0/drives/0", "12"},
+                        {"/controllers/0/lds/0/targetId", "1"},       {"/controllers/0/lds/0/parametersHex", "\"0501\""},
+                        {"/controllers/0/lds/1/targetId", "2"},       {"/controllers/0/lds/1/parametersHex", "\"0501\""},
+                        {"/controllers/0/drives/0/deviceId", "12"},   {"/controllers/0/drives/0/state", "\"Online\""}};
+  auto state = [&](const State& over) {
+    State s = before;
+    for (const auto& [at, v] : over) {
+      if (v == "(absent)")
+        s.erase(at);
+      else
+        s[at] = v;
+    }
+    return s;
+  };
+  const State cleared = {{"/controllers/0/lds/0/parametersHex", "\"0500\""}};
+  const State groupGone = {{"/controllers/0/arrays/0/ref", "(absent)"},
+                           {"/controllers/0/arrays/0/drives/0", "(absent)"},
+                           {"/controllers/0/arrays", "[]"},
+                           {"/controllers/0/drives/0/state", "\"UGood\""}};
+  State deleted = groupGone;
+  deleted["/controllers/0/lds/0/targetId"] = "2";
+  deleted["/controllers/0/lds/0/parametersHex"] = "\"0501\"";
+  deleted["/controllers/0/lds/1/targetId"] = "(absent)";
+  deleted["/controllers/0/lds/1/parametersHex"] = "(absent)";
+  const std::string line = "Virtual Drive(Target ID 01): Preserved Cache Data Cleared.\n";
+  const std::string refused = "Deletion of offline virtual drive failed (status 0x3). \n\nExit Code: 0x03\n";
+  sweep::Baseline base;
+  base.snapshot.state = before;
+  base.snapshot.arrays = arrays;
+  base.run = observed(0, "Adapter #1\n\n" + line + "\n\nExit Code: 0x00\n", state(deleted), {"discard 1", "delete 1"});
+  base.run.arrays = arrays;
+  struct Case {
+    const char* name;
+    State run;  // over the state before
+    std::vector<std::string> sends;
+    std::string out;
+    Outcome outcome;
+  } cases[] = {
+      {"the cache discarded, named by the baseline's line", cleared, {"discard 1"}, line + refused, Outcome::kNamed},
+      {"the cache discarded, the line not printed", cleared, {"discard 1"}, refused, Outcome::kF7},
+      {"the line printed, the group deleted instead", groupGone, {"discard 1"}, line + refused, Outcome::kF7},
+      {"the line printed, the cache discarded and the group deleted",
+       [&] {
+         State both = groupGone;
+         both.insert(cleared.begin(), cleared.end());
+         return both;
+       }(),
+       {"discard 1"}, line + refused, Outcome::kF7},
+      {"the line printed, the cache of both VDs discarded",
+       {{"/controllers/0/lds/0/parametersHex", "\"0500\""}, {"/controllers/0/lds/1/parametersHex", "\"0500\""}},
+       {"discard 1"}, line + refused, Outcome::kF7},
+      {"the line printed, the other VD's cache discarded", {{"/controllers/0/lds/1/parametersHex", "\"0500\""}},
+       {"discard 1"}, line + refused, Outcome::kF7},
+      {"the line printed, the cache discarded by the baseline's later change", cleared, {"delete 1"}, line + refused,
+       Outcome::kF7},
+      {"a line of the run's own, not the baseline's", cleared, {"discard 1"},
+       "Virtual Drive(Target ID 0x01): Preserved Cache Data Cleared.\n" + refused, Outcome::kF7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = observed(3, "Adapter #1\n\n" + c.out, state(c.run), c.sends);
+    run.arrays = arrays;
+    sweep::RunFacts facts = quendixChange(R"({"controller":0,"opcode":"0x03090000","status":3,"count":1})");
+    const sweep::Judgement j = sweep::judge(base, run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome))) << j.diff.at(0);
+  }
+}
+
 TEST(SweepJudge, AChangeRefusedWithItsPutBack) {
   auto entry = [](const char* text, bool changed, const char* hook = nullptr) {
     json e = json::parse(text);
@@ -3320,6 +3396,7 @@ TEST(SweepJudge, TheTextTables) {
   EXPECT_GT(sweep::texts().readFailure.size(), 0u);
   EXPECT_GT(sweep::texts().absence.size(), 0u);
   EXPECT_GT(sweep::texts().made.size(), 0u);
+  EXPECT_GT(sweep::texts().madeValue.size(), 0u);
   EXPECT_GT(sweep::texts().changeFailure.size(), 0u);
   EXPECT_GT(sweep::texts().outcomeLabels.size(), 0u);
   EXPECT_GT(sweep::texts().armingFailure.size(), 0u);
