@@ -1848,6 +1848,18 @@ TEST(SweepJudge, ARecordLeftOutAtItsDefaultsHoldsThem) {
 // otherwise than both runs by the baseline's own requests (a bit mask part
 // set), or an object the baseline leaves alone changed, is half made
 // unless a new line of the run names each object made.
+// A state with the values of `over` put in: "(absent)" removes one.
+std::map<std::string, std::string> stateOver(std::map<std::string, std::string> state,
+                                             const std::map<std::string, std::string>& over) {
+  for (const auto& [at, v] : over) {
+    if (v == "(absent)")
+      state.erase(at);
+    else
+      state[at] = v;
+  }
+  return state;
+}
+
 TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   using State = std::map<std::string, std::string>;
   const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds",
@@ -1873,16 +1885,7 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
     State changed;                   // over `before`; "(absent)": removed
     std::vector<std::string> sends;  // its changes
   };
-  auto state = [&](const State& over) {
-    State s = before;
-    for (const auto& [at, v] : over) {
-      if (v == "(absent)")
-        s.erase(at);
-      else
-        s[at] = v;
-    }
-    return s;
-  };
+  auto state = [&](const State& over) { return stateOver(before, over); };
   const Step grow{"grow the group, then the VD", {{"/controllers/0/arrays/0/size", "935"}, {"/controllers/0/lds/1/size", "335"}},
                   {"resize", "expand"}};
   // Every VD deleted: the list empty.
@@ -2224,16 +2227,7 @@ TEST(SweepJudge, TheBaselinesLineForTheFirstChangeNamesItWhereTheStateShowsItAlo
                         {"/controllers/0/lds/0/targetId", "1"},       {"/controllers/0/lds/0/parametersHex", "\"0501\""},
                         {"/controllers/0/lds/1/targetId", "2"},       {"/controllers/0/lds/1/parametersHex", "\"0501\""},
                         {"/controllers/0/drives/0/deviceId", "12"},   {"/controllers/0/drives/0/state", "\"Online\""}};
-  auto state = [&](const State& over) {
-    State s = before;
-    for (const auto& [at, v] : over) {
-      if (v == "(absent)")
-        s.erase(at);
-      else
-        s[at] = v;
-    }
-    return s;
-  };
+  auto state = [&](const State& over) { return stateOver(before, over); };
   const State cleared = {{"/controllers/0/lds/0/parametersHex", "\"0500\""}};
   const State groupGone = {{"/controllers/0/arrays/0/ref", "(absent)"},
                            {"/controllers/0/arrays/0/drives/0", "(absent)"},
