@@ -1104,7 +1104,7 @@ bool insertedInEach(const std::string& base, const std::string& run) {
 // or a sentence's "... is a" and what follows ("Device is a Hard disk").
 // False for a line with no label with a letter in it (a table's row,
 // "252:3 ...", a clock reading).
-bool labelled(const std::string& line, std::string* label, std::string* value) {
+bool labelled(const std::string& line, std::string* label, std::string* value, bool* sentence = nullptr) {
   auto trim = [](std::string t) {
     const std::size_t from = t.find_first_not_of(" \t");
     if (from == std::string::npos) return std::string();
@@ -1129,6 +1129,7 @@ bool labelled(const std::string& line, std::string* label, std::string* value) {
     *label = trim(m[1].str());
     *value = trim(m[2].str());
   }
+  if (sentence != nullptr) *sentence = sep == std::string::npos;
   return label->size() <= 80 &&
          std::any_of(label->begin(), label->end(), [](unsigned char c) { return std::isalpha(c) != 0; });
 }
@@ -1253,6 +1254,89 @@ bool columnsReordered(const std::vector<std::string>& removed, const std::vector
   return false;
 }
 
+// The lines of the run's records paired with the baseline's lines of the
+// same records (the baseline's place, the run's), where a list sorted by a
+// value (devices by their place) put a record whose value could not be
+// read after the others: each pair is compared as it is, and the records
+// are left out of the comparison place by place (the other lists' records
+// and the lines between stay where they are). A record is a run of two lines or
+// more that each give a property ("Slot # : 3"); records of one list have
+// the same labels in the same order, and both runs list as many of them.
+// Each of the run's records is paired with the baseline's whose values it
+// shows the most of, its values marked unread left out (the likest pairs
+// first, then in their order): the one that lost its place is paired by
+// what it still shows (its serial number), or by being the one left. The
+// run's order is taken as the baseline's only where its records whose
+// partners are in another order are a tail of the list that each hold a
+// value marked unread where the partner's was read, and each part keeps
+// the baseline's order; any other order (a record dropped, moved without a
+// value unread, or moved ahead) is compared place by place, as it stands:
+// no pairs.
+std::vector<std::pair<std::size_t, std::size_t>> recordsInBaselineOrder(const std::vector<std::string>& baseLines,
+                                                                        const std::vector<std::string>& runLines,
+                                                                        const std::string& forms) {
+  struct Record {
+    std::size_t at, size;
+    std::vector<std::string> values;
+  };
+  const auto recordsOf = [](const std::vector<std::string>& lines) {
+    std::map<std::vector<std::string>, std::vector<Record>> lists;  // by their labels
+    for (std::size_t i = 0; i < lines.size();) {
+      std::vector<std::string> labels, values;
+      std::size_t end = i;
+      for (std::string label, value; end < lines.size(); ++end) {
+        bool sentence = false;
+        if (!labelled(lines[end], &label, &value, &sentence) || sentence) break;
+        labels.push_back(label);
+        values.push_back(value);
+      }
+      if (labels.size() >= 2) lists[labels].push_back({i, end - i, values});
+      i = std::max(end, i + 1);
+    }
+    return lists;
+  };
+  const auto baseLists = recordsOf(baseLines);
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (const auto& [labels, runs] : recordsOf(runLines)) {
+    const auto found = baseLists.find(labels);
+    if (found == baseLists.end() || found->second.size() != runs.size() || runs.size() < 2) continue;
+    const std::vector<Record>& bases = found->second;
+    const std::size_t n = runs.size();
+    const auto unread = [&](const Record& r, std::size_t v) { return texts().readFailure.finds(runLines[r.at + v], forms); };
+    std::vector<std::tuple<std::ptrdiff_t, std::size_t, std::size_t>> likeness;  // values unlike (negated alike), base, run
+    for (std::size_t b = 0; b < n; ++b)
+      for (std::size_t r = 0; r < n; ++r) {
+        std::ptrdiff_t alike = 0;
+        for (std::size_t v = 0; v < labels.size(); ++v) alike += !unread(runs[r], v) && runs[r].values[v] == bases[b].values[v];
+        likeness.emplace_back(-alike, b, r);
+      }
+    std::stable_sort(likeness.begin(), likeness.end());
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> partner(n, kNone);  // by the run's record: the baseline's
+    std::vector<bool> taken(n, false);
+    for (const auto& [alike, b, r] : likeness)
+      if (partner[r] == kNone && !taken[b]) partner[r] = b, taken[b] = true;
+    std::size_t tail = n;  // the first record of the tail that lost a value
+    while (tail > 0) {
+      const Record& r = runs[tail - 1];
+      bool lost = false;
+      for (std::size_t v = 0; v < labels.size() && !lost; ++v)
+        lost = unread(r, v) && !texts().readFailure.finds(baseLines[bases[partner[tail - 1]].at + v], forms);
+      if (!lost) break;
+      --tail;
+    }
+    bool inOrder = true, moved = false;
+    for (std::size_t r = 0; r < n; ++r) {
+      moved = moved || partner[r] != r;
+      if (r > 0 && r != tail && partner[r] < partner[r - 1]) inOrder = false;
+    }
+    if (!moved || !inOrder) continue;
+    for (std::size_t r = 0; r < n; ++r)
+      for (std::size_t v = 0; v < labels.size(); ++v) pairs.emplace_back(bases[partner[r]].at + v, runs[r].at + v);
+  }
+  return pairs;
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
 // (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
@@ -1264,14 +1348,56 @@ bool columnsReordered(const std::vector<std::string>& removed, const std::vector
 // Optimal" a value read.
 bool namesAFailure(const std::string& line);
 
+// A labelled line of the baseline's and the run's line of its label, as
+// a value read otherwise ("LABEL: BASELINE -> RUN"), or empty: the same
+// value, one marked unread, a message's label, the baseline's line naming
+// its failure given way to the run's ("Adapter #1: Failed to Perform ...
+// Operation."), a section's braces ("Policies" : { and {}), or a status
+// label beside an outcome's value.
+std::string valueReadOtherwise(const std::string& before, const std::string& label, const std::string& value,
+                               const std::string& otherValue, bool markedUnread) {
+  if (otherValue == value || markedUnread || texts().outcomeLabels.finds(label) || namesAFailure(before)) return {};
+  const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
+  const bool outcome = texts().statusLabels.finds(label) &&
+                       (texts().outcomeValues.finds(value) || texts().outcomeValues.finds(otherValue));
+  if (structure || outcome) return {};
+  return label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60);
+}
+
 std::vector<std::string> changedValues(const std::string& base, const std::string& run, const std::string& forms) {
   std::vector<std::string> found;
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
   const bool byFile = a.size() == b.size();
   for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
-    const std::vector<std::string> runLines = linesOf(byFile ? b[s] : run);
-    const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
-    const std::vector<Hunk> differ = hunks(linesOf(byFile ? a[s] : base), runLines);
+    std::vector<std::string> baseLines = linesOf(byFile ? a[s] : base), runLines = linesOf(byFile ? b[s] : run);
+    std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
+    // A record the run listed elsewhere compared with itself.
+    const auto pairs = recordsInBaselineOrder(baseLines, runLines, forms);
+    if (!pairs.empty()) {
+      std::vector<bool> baseOut(baseLines.size(), false), runOut(runLines.size(), false);
+      for (const auto& [i, k] : pairs) {
+        baseOut[i] = runOut[k] = true;
+        std::string label, value, otherLabel, otherValue;
+        if (!labelled(baseLines[i], &label, &value) || !labelled(runLines[k], &otherLabel, &otherValue)) continue;
+        if (const std::string v = valueReadOtherwise(baseLines[i], label, value, otherValue,
+                                                     inMarkedRow[k] || texts().readFailure.finds(runLines[k], forms));
+            !v.empty())
+          found.push_back(v);
+      }
+      const auto kept = [](const std::vector<std::string>& lines, const std::vector<bool>& out) {
+        std::vector<std::string> left;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+          if (!out[i]) left.push_back(lines[i]);
+        return left;
+      };
+      std::vector<bool> marked;
+      for (std::size_t k = 0; k < runLines.size(); ++k)
+        if (!runOut[k]) marked.push_back(inMarkedRow[k]);
+      baseLines = kept(baseLines, baseOut);
+      runLines = kept(runLines, runOut);
+      inMarkedRow = std::move(marked);
+    }
+    const std::vector<Hunk> differ = hunks(baseLines, runLines);
     std::vector<std::string> removed, added;
     for (const Hunk& h : differ) {
       removed.insert(removed.end(), h.minus.begin(), h.minus.end());
@@ -1326,19 +1452,13 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
         std::string label, value, key;
         std::vector<std::string> cells;
         if (labelled(before, &label, &value)) {
-          // The baseline's line naming its failure, given way to the run's
-          // ("Adapter #1: Failed to Perform ... Operation."), is no value read.
           if (texts().outcomeLabels.finds(label) || namesAFailure(before)) continue;
           for (std::size_t i = 0; i < h.plus.size(); ++i) {
             std::string otherLabel, otherValue;
             if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;
             taken[i] = true;
-            // A section's braces are no value ("Policies" : { and {}).
-            const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
-            const bool outcome = texts().statusLabels.finds(label) &&
-                                 (texts().outcomeValues.finds(value) || texts().outcomeValues.finds(otherValue));
-            if (otherValue != value && !structure && !outcome && !marked(i))
-              found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
+            if (const std::string v = valueReadOtherwise(before, label, value, otherValue, marked(i)); !v.empty())
+              found.push_back(v);
             break;
           }
         } else if (tableRow(before, &key, &cells)) {
@@ -1664,6 +1784,32 @@ bool namesOne(const std::string& line, const std::set<std::string>& names) {
                                                 std::isdigit(static_cast<unsigned char>(line[end + 1]))));
       if (!before && !after) return true;
     }
+  }
+  return false;
+}
+
+// Whether a line names one of `names` by a number of its own, written
+// with leading zeros or without ("Target ID 01" names 1): a run of digits
+// that no letter, digit or point touches ("0x01", "u01" and "1.5" name
+// nothing).
+bool namesByNumber(const std::string& line, const std::set<std::string>& names) {
+  const auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+  const auto touches = [&](std::size_t i) {
+    return std::isalnum(static_cast<unsigned char>(line[i])) != 0 ||
+           (line[i] == '.' && ((i > 0 && digit(i - 1)) || (i + 1 < line.size() && digit(i + 1))));
+  };
+  for (std::size_t at = 0; at < line.size();) {
+    if (!digit(at)) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < line.size() && digit(end)) ++end;
+    if ((at == 0 || !touches(at - 1)) && (end == line.size() || !touches(end))) {
+      const std::size_t first = std::min(line.find_first_not_of('0', at), end - 1);
+      if (names.count(line.substr(first, end - first))) return true;
+    }
+    at = end;
   }
   return false;
 }
@@ -2616,9 +2762,25 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
         return false;
       });
     };
+    // A run a later request stopped after the first of the baseline's
+    // changes may report that change by the baseline's own line for it, a
+    // value it set ("Virtual Drive(Target ID 01): Preserved Cache Data
+    // Cleared."): the line names what was made only where the run sent the
+    // start of the baseline's changes and nothing else, and its state shows
+    // one object made, the one the line names by its number.
+    const auto namedAsTheBaselineNamesIt = [&] {
+      if (journalCut || madeObjects.size() != 1 || run.changes.empty() || run.changes.size() >= base.changes.size() ||
+          !std::equal(run.changes.begin(), run.changes.end(), base.changes.begin()))
+        return false;
+      const std::set<std::string> n = namesOf(*madeObjects.begin(), names);
+      const std::set<std::string> printed(baseLines.begin(), baseLines.end());
+      return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& l) {
+        return printed.count(l) > 0 && texts().madeValue.finds(l) && namesByNumber(l, n);
+      });
+    };
     const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
       return namedDirectly(object) || heldByNamed(object);
-    });
+    }) || namedAsTheBaselineNamesIt();
     if (half && !namesMade) {
       j.also.push_back(Outcome::kF7);
       std::string what = "half made: " + std::to_string(made.size()) + " values as the baseline's";

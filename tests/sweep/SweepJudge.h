@@ -294,7 +294,12 @@ struct RunFacts {
 // blanks, a key with a digit first) with its key and other cells, the row
 // not marked unread, is F6 (rows are paired by key and all their cells
 // first, then by the most cells alike, so a row inserted or dropped where
-// keys repeat shifts no pair); the labels of a message (outcome-labels:
+// keys repeat shifts no pair; a list of records, runs of labelled lines
+// with the same labels, that the run gives as many of with those that hold
+// a value newly marked unread moved after the others, each part in the
+// baseline's order, is compared record with record, each paired with the
+// baseline's it shows the most values of: a device whose place could not
+// be read sorts last); the labels of a message (outcome-labels:
 // Description, Exit Code ...) are left out, and a status label
 // (status-labels) where either value is an outcome's (outcome-values:
 // "Status = Failure" is the command's, "Status = Optimal" is read).
@@ -309,7 +314,12 @@ struct RunFacts {
 // requests, it is half made (F7), unless each object made is named by a
 // line of the run that the made table finds and that names the object's
 // number (any such line for an object no list numbers): a command over
-// several objects reports each one it made as its baseline does. The
+// several objects reports each one it made as its baseline does; or, for
+// a run that sent the start of the baseline's changes and no other and
+// left one object made, by a line of the baseline's, printed by the run
+// too, that the made-value
+// table finds and that names that object's number ("Virtual Drive(Target
+// ID 01): Preserved Cache Data Cleared."). The
 // firmware-values table's values are no part of a change.
 // A failing run exits with what the product gives for the failed answer
 // (failureExits: quendix the status as it reaches it, 255 above a byte; the

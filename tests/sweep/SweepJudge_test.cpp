@@ -1848,6 +1848,18 @@ TEST(SweepJudge, ARecordLeftOutAtItsDefaultsHoldsThem) {
 // otherwise than both runs by the baseline's own requests (a bit mask part
 // set), or an object the baseline leaves alone changed, is half made
 // unless a new line of the run names each object made.
+// A state with the values of `over` put in: "(absent)" removes one.
+std::map<std::string, std::string> stateOver(std::map<std::string, std::string> state,
+                                             const std::map<std::string, std::string>& over) {
+  for (const auto& [at, v] : over) {
+    if (v == "(absent)")
+      state.erase(at);
+    else
+      state[at] = v;
+  }
+  return state;
+}
+
 TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   using State = std::map<std::string, std::string>;
   const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds",
@@ -1873,16 +1885,7 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
     State changed;                   // over `before`; "(absent)": removed
     std::vector<std::string> sends;  // its changes
   };
-  auto state = [&](const State& over) {
-    State s = before;
-    for (const auto& [at, v] : over) {
-      if (v == "(absent)")
-        s.erase(at);
-      else
-        s[at] = v;
-    }
-    return s;
-  };
+  auto state = [&](const State& over) { return stateOver(before, over); };
   const Step grow{"grow the group, then the VD", {{"/controllers/0/arrays/0/size", "935"}, {"/controllers/0/lds/1/size", "335"}},
                   {"resize", "expand"}};
   // Every VD deleted: the list empty.
@@ -2212,6 +2215,73 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
 // The sweep also refuses a change and then its put-back (the first change
 // the refused run sends after it): a put-back left undone is half made
 // unless a new line names what is left.
+// The preserved cache of offline VD 1 discarded, then the VD deleted with
+// its group: a run whose delete is refused prints the baseline's own line
+// for the discard. That line names what was made where the run sent the
+// discard alone and its state shows that VD's value set and nothing else.
+TEST(SweepJudge, TheBaselinesLineForTheFirstChangeNamesItWhereTheStateShowsItAlone) {
+  using State = std::map<std::string, std::string>;
+  const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/arrays/0/drives",
+                                        "/controllers/0/lds", "/controllers/0/drives"};
+  const State before = {{"/controllers/0/arrays/0/ref", "1"},         {"/controllers/0/arrays/0/drives/0", "12"},
+                        {"/controllers/0/lds/0/targetId", "1"},       {"/controllers/0/lds/0/parametersHex", "\"0501\""},
+                        {"/controllers/0/lds/1/targetId", "2"},       {"/controllers/0/lds/1/parametersHex", "\"0501\""},
+                        {"/controllers/0/drives/0/deviceId", "12"},   {"/controllers/0/drives/0/state", "\"Online\""}};
+  auto state = [&](const State& over) { return stateOver(before, over); };
+  const State cleared = {{"/controllers/0/lds/0/parametersHex", "\"0500\""}};
+  const State groupGone = {{"/controllers/0/arrays/0/ref", "(absent)"},
+                           {"/controllers/0/arrays/0/drives/0", "(absent)"},
+                           {"/controllers/0/arrays", "[]"},
+                           {"/controllers/0/drives/0/state", "\"UGood\""}};
+  State deleted = groupGone;
+  deleted["/controllers/0/lds/0/targetId"] = "2";
+  deleted["/controllers/0/lds/0/parametersHex"] = "\"0501\"";
+  deleted["/controllers/0/lds/1/targetId"] = "(absent)";
+  deleted["/controllers/0/lds/1/parametersHex"] = "(absent)";
+  const std::string line = "Virtual Drive(Target ID 01): Preserved Cache Data Cleared.\n";
+  const std::string refused = "Deletion of offline virtual drive failed (status 0x3). \n\nExit Code: 0x03\n";
+  sweep::Baseline base;
+  base.snapshot.state = before;
+  base.snapshot.arrays = arrays;
+  base.run = observed(0, "Adapter #1\n\n" + line + "\n\nExit Code: 0x00\n", state(deleted), {"discard 1", "delete 1"});
+  base.run.arrays = arrays;
+  struct Case {
+    const char* name;
+    State run;  // over the state before
+    std::vector<std::string> sends;
+    std::string out;
+    Outcome outcome;
+  } cases[] = {
+      {"the cache discarded, named by the baseline's line", cleared, {"discard 1"}, line + refused, Outcome::kNamed},
+      {"the cache discarded, the line not printed", cleared, {"discard 1"}, refused, Outcome::kF7},
+      {"the line printed, the group deleted instead", groupGone, {"discard 1"}, line + refused, Outcome::kF7},
+      {"the line printed, the cache discarded and the group deleted",
+       [&] {
+         State both = groupGone;
+         both.insert(cleared.begin(), cleared.end());
+         return both;
+       }(),
+       {"discard 1"}, line + refused, Outcome::kF7},
+      {"the line printed, the cache of both VDs discarded",
+       {{"/controllers/0/lds/0/parametersHex", "\"0500\""}, {"/controllers/0/lds/1/parametersHex", "\"0500\""}},
+       {"discard 1"}, line + refused, Outcome::kF7},
+      {"the line printed, the other VD's cache discarded", {{"/controllers/0/lds/1/parametersHex", "\"0500\""}},
+       {"discard 1"}, line + refused, Outcome::kF7},
+      {"the line printed, the cache discarded by the baseline's later change", cleared, {"delete 1"}, line + refused,
+       Outcome::kF7},
+      {"a line of the run's own, not the baseline's", cleared, {"discard 1"},
+       "Virtual Drive(Target ID 0x01): Preserved Cache Data Cleared.\n" + refused, Outcome::kF7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = observed(3, "Adapter #1\n\n" + c.out, state(c.run), c.sends);
+    run.arrays = arrays;
+    sweep::RunFacts facts = quendixChange(R"({"controller":0,"opcode":"0x03090000","status":3,"count":1})");
+    const sweep::Judgement j = sweep::judge(base, run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome))) << j.diff.at(0);
+  }
+}
+
 TEST(SweepJudge, AChangeRefusedWithItsPutBack) {
   auto entry = [](const char* text, bool changed, const char* hook = nullptr) {
     json e = json::parse(text);
@@ -2518,6 +2588,87 @@ TEST(SweepJudge, RowsOfARepeatedKeyArePairedByTheirBestMatch) {
     for (const std::string& d : j.diff)
       if (d.rfind("value: ", 0) == 0) values.push_back(d);
     EXPECT_EQ(values, *c.value ? std::vector<std::string>{c.value} : std::vector<std::string>{});
+  }
+}
+
+// A display that lists devices by their place lists one whose place could
+// not be read after the others: each device's block is compared with the
+// baseline's block of the same device, paired by what it still shows. Any
+// other order, a block dropped or a value read otherwise is still listed.
+TEST(SweepJudge, ADeviceWhosePlaceIsUnreadIsComparedWithItselfWhereverItIsListed) {
+  const auto device = [](const char* enclosure, const char* slot, const char* address, const char* state,
+                         const char* serial, const char* protocol) {
+    return std::string("Device is a Hard disk\n  Enclosure #                             : ") + enclosure +
+           "\n  Slot #                                  : " + slot +
+           "\n  SAS Address                             : " + address +
+           "\n  State                                   : " + state +
+           "\n  Model Number                            : QOV HD500NM\n  Serial No                               : " +
+           serial + "\n  Protocol                                : " + protocol + "\n";
+  };
+  const std::string d0 = device("1", "0", "4433221-1-9000-0000", "Ready (RDY)", "ZC0B2C3D", "SATA");
+  const std::string d1 = device("1", "1", "4433221-1-9100-0000", "Ready (RDY)", "ZC0B2C3E", "SATA");
+  const std::string d2 = device("1", "2", "4433221-1-9200-0000", "Optimal (OPT)", "ZC0B2C3F", "SAS");
+  const std::string unplaced0 = device("Unread", "Unread", "Unread", "Ready (RDY)", "ZC0B2C3D", "Unread");
+  const std::string unplaced1 = device("Unread", "Unread", "Unread", "Ready (RDY)", "ZC0B2C3E", "Unread");
+  const std::string blank = device("Unread", "Unread", "Unread", "Unread", "Unread", "Unread");
+  // A device of another kind, with other properties, sorts among the disks.
+  const std::string enclosure =
+      "Device is a Enclosure services device\n  Enclosure #                             : 1\n"
+      "  Slot #                                  : 12\n  Serial No                               : 0E4D1C3E\n";
+  const auto report = [](const std::vector<std::string>& devices, bool failed) {
+    std::string out = "Physical device information\n----------\n";
+    if (failed)
+      out += "TESSMAR2: failure reading SAS Device Page 0 (page address 0x20000009); ZOLLIB Status = 0x00000001 \n"
+             "TESSMAR2: IocStatus = 4 IocLogInfo = 0\n";
+    out += "Initiator at ID #7\n";
+    for (const std::string& d : devices) out += "\n" + d;
+    return out + "----------\n" +
+           (failed ? "TESSMAR2: Error executing command DISPLAY.\n" : "TESSMAR2: Command DISPLAY Completed Successfully.\n");
+  };
+  const sweep::RunFacts facts = failedBy(
+      R"({"action":0,"adapter":3,"address":"0x20000009","function":"0x04","iocStatus":"0x0004","page":"sasDevice.0"})",
+      "tessmar2");
+  const auto with = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> base, run;
+    std::vector<std::string> values;  // listed (F6), in order
+  } cases[] = {
+      {"the device whose place could not be read listed last", {d0, d1}, {d1, unplaced0}, {}},
+      {"of three, the one left when the others are paired", {d0, d1, d2}, {d0, d2, blank}, {}},
+      {"two listed last in their order", {d0, d1, d2}, {d2, unplaced0, unplaced1}, {}},
+      {"listed after a device of another kind", {d0, d1, enclosure}, {d1, enclosure, unplaced0}, {}},
+      {"listed after a device of another kind, whose value is read otherwise", {d0, d1, enclosure},
+       {d1, with(enclosure, "0E4D1C3E", "0E4D1C3F"), unplaced0}, {"value: Serial No: 0E4D1C3E -> 0E4D1C3F"}},
+      {"a placed device's value read otherwise", {d0, d1}, {with(d1, "ZC0B2C3E", "ZC0B2C3X"), unplaced0},
+       {"value: Serial No: ZC0B2C3E -> ZC0B2C3X"}},
+      {"the unplaced device's value read otherwise", {d0, d1}, {d1, with(unplaced0, "Ready (RDY)", "Failed (FLD)")},
+       {"value: State: Ready (RDY) -> Failed (FLD)"}},
+      {"the unplaced device showing another's serial number", {d0, d1, d2}, {d1, d2, with(unplaced0, "ZC0B2C3D", "ZC0B2C3F")},
+       {"value: Serial No: ZC0B2C3D -> ZC0B2C3F"}},
+      {"a device moved last with every value read", {d0, d1}, {d1, d0},
+       {"value: Slot #: 0 -> 1", "value: SAS Address: 4433221-1-9000-0000 -> 4433221-1-9100-0000",
+        "value: Serial No: ZC0B2C3D -> ZC0B2C3E", "value: Slot #: 1 -> 0", "value: ... 2 more"}},
+      // Where the run lists fewer, each is compared where it stands.
+      {"a device dropped, a placed device's value read otherwise", {d0, d1, d2},
+       {with(d2, "Optimal (OPT)", "Degraded (DGD)"), unplaced0}, {"value: State: Optimal (OPT) -> Degraded (DGD)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Baseline base;
+    base.run = observed(0, report(c.base, false), {}, {});
+    const sweep::Judgement j = sweep::judge(base, observed(1, report(c.run, true), {}, {}), facts);
+    std::vector<std::string> values;
+    for (const std::string& d : j.diff)
+      if (d.rfind("value: ", 0) == 0) values.push_back(d);
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(listedAs(j, Outcome::kF6), !c.values.empty()) << sweep::outcomeName(j.outcome);
+    if (c.values.empty()) {
+      EXPECT_EQ(j.outcome, Outcome::kNamed) << j.diff.at(0);
+    }
   }
 }
 
@@ -3239,6 +3390,7 @@ TEST(SweepJudge, TheTextTables) {
   EXPECT_GT(sweep::texts().readFailure.size(), 0u);
   EXPECT_GT(sweep::texts().absence.size(), 0u);
   EXPECT_GT(sweep::texts().made.size(), 0u);
+  EXPECT_GT(sweep::texts().madeValue.size(), 0u);
   EXPECT_GT(sweep::texts().changeFailure.size(), 0u);
   EXPECT_GT(sweep::texts().outcomeLabels.size(), 0u);
   EXPECT_GT(sweep::texts().armingFailure.size(), 0u);

@@ -94,6 +94,7 @@ bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* erro
   const File files[] = {{"read-failure.txt", &texts->readFailure, false},
                         {"absence.txt", &texts->absence, false},
                         {"made.txt", &texts->made, false},
+                        {"made-value.txt", &texts->madeValue, false},
                         {"change-failure.txt", &texts->changeFailure, false},
                         {"outcome-labels.txt", &texts->outcomeLabels, true},
                         {"status-labels.txt", &texts->statusLabels, true},

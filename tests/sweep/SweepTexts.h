@@ -1,8 +1,9 @@
 // The texts the failed-request sweep's judge reads a run's report with,
 // kept as tables beside it (texts/*.txt): what names a read that failed
 // or the failed request's status, the reasons that mean absence or
-// refusal, what names a change made, what names a change that failed, the
-// labels whose value is a message, those whose value is the command's
+// refusal, what names a change made (and a value it set), what names a
+// change that failed, the labels whose value is a message, those whose
+// value is the command's
 // outcome or a value read and the outcome's values, the lines naming an
 // adapter whose events could not be enabled at start-up; the state values
 // the firmware moves or notes by itself, the reads the rest of a report
@@ -55,6 +56,7 @@ struct Texts {
   TextTable readFailure;    // read-failure.txt
   TextTable absence;        // absence.txt
   TextTable made;           // made.txt
+  TextTable madeValue;      // made-value.txt
   TextTable changeFailure;  // change-failure.txt
   TextTable outcomeLabels;  // outcome-labels.txt (whole labels)
   TextTable statusLabels;   // status-labels.txt (whole labels)
