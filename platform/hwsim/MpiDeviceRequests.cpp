@@ -175,7 +175,7 @@ void mpiScsiIo(MpiCall &c) {
   Mpi2ScsiIoReply r{};
   r.DevHandle = q.DevHandle;
   const size_t cdbLength = std::min<size_t>(q.IoFlags & kMpi2ScsiIoFlagsCdbLengthMask, 32);
-  if (c.journal) mpiJournalAsked(c.req, c.entry);
+  if (c.journal) mpiJournalAsked(c.a, c.req, c.entry);
   auto finish = [&](uint16_t status) {
     c.replyWith(r);
     c.iocStatus(status);
@@ -278,7 +278,7 @@ void mpiSataPassthrough(MpiCall &c) {
   Mpi2SataPassthroughReply r{};
   r.DevHandle = q.DevHandle;
   r.PassthroughFlags = q.PassthroughFlags;
-  if (c.journal) mpiJournalAsked(c.req, c.entry);
+  if (c.journal) mpiJournalAsked(c.a, c.req, c.entry);
   auto finish = [&](uint16_t status) {
     c.replyWith(r);
     c.iocStatus(status);
@@ -366,7 +366,7 @@ void mpiTaskManagement(MpiCall &c) {
   Mpi2ScsiTaskManageReply r{};
   r.DevHandle = q.DevHandle;
   r.TaskType = q.TaskType;
-  if (c.journal) mpiJournalAsked(c.req, c.entry);
+  if (c.journal) mpiJournalAsked(c.a, c.req, c.entry);
   Target t = targetOf(c.a, q.DevHandle);
   if (t.kind == Target::kNone) {
     c.replyWith(r);

@@ -2,6 +2,7 @@
 // and volumes (underruns, NOT READY on demand, 4096-byte blocks), RAID
 // SCSI IO as the only way to member disks, SMP in both forms, SATA
 // pass-through, the enclosure processor's slot status and task management.
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -339,4 +340,50 @@ TEST_F(MpiDevicesTest, TheJournalNamesWhatAHookAnswered) {
   EXPECT_EQ(entries[2]["cdb"], "120000002400") << entries[2];
   EXPECT_EQ(entries[2]["devHandle"], 25) << entries[2];
   EXPECT_EQ(entries[2]["errno"], 5) << entries[2];
+}
+
+// A firmware upload and a device's host mapping that a hook answers name
+// the image piece and the device asked for, as the firmware's and the
+// driver's own answers do: a counted hook that meets another piece or
+// another device's mapping than it did shows so.
+TEST_F(MpiDevicesTest, TheJournalNamesTheImagePieceAndTheMappingAHookAnswered) {
+  std::string error;
+  Mpi25FwDownloadRequest up{};
+  up.Function = kMpi2FunctionFwUpload;
+  up.ImageType = kMpi2FwImageTypeFirmware;
+  up.ImageOffset = 512;
+  up.ImageSize = 256;
+  std::vector<uint8_t> f(sizeof up);
+  std::memcpy(f.data(), &up, sizeof up);
+  MpiChannel ch = MpiChannel::mgmt(h_);
+  auto map = [&](uint16_t handle) {
+    simtest::LowBuffer b(24);
+    zol2_ioctl_btdh_mapping m{{0, 0, 24}, 0xFFFFFFFF, 0xFFFFFFFF, handle, 0};
+    std::memcpy(b.data(), &m, sizeof m);
+    int err = 0;
+    return ch.driver(MSGZOL_BTDHMAPPING, ZOL2BTDHMAPPING, &b, &err) ? err : 0;
+  };
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+  ASSERT_EQ(ch.mpi(f.data(), f.size(), {}, 256, 24).iocStatus(), 0);
+  ASSERT_EQ(map(25), 0);
+  for (const char *hook : {R"({"adapter":0,"function":"0x12","iocStatus":"0x0004","count":1})",
+                           R"({"adapter":0,"callback":23,"errno":"EIO","count":1})"})
+    ASSERT_TRUE(hwsim::control::addStatusHook(json::parse(hook), &error)) << error;
+  EXPECT_EQ(ch.mpi(f.data(), f.size(), {}, 256, 24).iocStatus(), 4);
+  EXPECT_EQ(map(25), EIO);
+  const std::vector<json> entries = journalShown();
+  ASSERT_EQ(entries.size(), 4u);
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(entries[i].value("function", json()), json("0x12")) << entries[i];
+    EXPECT_EQ(entries[i].value("imageType", json()), json(kMpi2FwImageTypeFirmware)) << entries[i];
+    EXPECT_EQ(entries[i].value("offset", json()), json(512)) << entries[i];
+    EXPECT_EQ(entries[i].value("size", json()), json(256)) << entries[i];
+  }
+  EXPECT_EQ(entries[2].value("hooked", json()), json(true)) << entries[2];
+  for (std::size_t i : {1u, 3u}) {
+    EXPECT_EQ(entries[i].value("callback", json()), json(23)) << entries[i];
+    EXPECT_EQ(entries[i].value("handle", json()), json(25)) << entries[i];
+    EXPECT_EQ(entries[i].value("bus", json()), json(0xFFFFFFFFu)) << entries[i];
+  }
+  EXPECT_EQ(entries[3].value("errno", json()), json(5)) << entries[3];
 }

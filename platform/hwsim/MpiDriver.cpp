@@ -235,11 +235,11 @@ thread_local CommandBuffers tCommandBuffers;
     hook = hookForRequest(c.sys, key, c.changed);
     if (hook.fire && hook.err) {
       if (c.journal) c.entry["function"] = key.code;
-      if (c.journal) mpiJournalAsked(req, c.entry);
+      if (c.journal) mpiJournalAsked(c.adapter(), req, c.entry);
       return -hook.err;
     }
   }
-  if (hook.fire) mpiHookedReply(req, hook.hasIocStatus ? hook.iocStatus : hook.status, &rep, c.entry);
+  if (hook.fire) mpiHookedReply(c.adapter(), req, hook.hasIocStatus ? hook.iocStatus : hook.status, &rep, c.entry);
   else mpiExecute(c.sys, static_cast<size_t>(c.index), req, &rep, c.entry);
   if (rep.changed) c.requestChanged = true;
   // Reply frame, data and sense go back in that order, in one call.
@@ -372,6 +372,18 @@ bool rowMatches(const MgmtCallbackDesc &cb, const MsgzolCallbackRow &row) {
          (cb.parmSizes[0] == row.parmSize || (row.altParmSize && cb.parmSizes[0] == row.altParmSize));
 }
 
+// What a driver call asks for, journalled when a hook answers it in the
+// driver's place as when the driver does: a counted hook that meets
+// another device's mapping shows so.
+void journalAskedCall(Call &c, uint64_t code, bool ioctl) {
+  if (!c.journal || !c.arg || code != (ioctl ? uint64_t{ZOL2BTDHMAPPING} : uint64_t{MSGZOL_BTDHMAPPING})) return;
+  zol2_ioctl_btdh_mapping r;
+  if (copyFromHost(&r, c.arg, sizeof r)) return;
+  c.entry["handle"] = r.DevHandle;
+  c.entry["bus"] = r.Bus;
+  c.entry["target"] = r.TargetID;
+}
+
 // The request of a driver call, with its hooks and journal entry.
 template <class Run>
 [[nodiscard]] int dispatch(Call &c, const char *kind, uint64_t code, const Run &run) {
@@ -387,8 +399,12 @@ template <class Run>
   if (c.journal) c.entry["kind"] = kind;
   if (c.journal) c.entry[ioctl ? "request" : "callback"] = ioctl ? json(hex32(code)) : json(code);
   int rc = 0;
-  if (hook.fire && hook.err) rc = -hook.err;
-  else rc = run();
+  if (hook.fire && hook.err) {
+    journalAskedCall(c, code, ioctl);
+    rc = -hook.err;
+  } else {
+    rc = run();
+  }
   if (c.journal && rc) c.entry["errno"] = -rc;
   if (c.requestChanged) *c.changed = true;
   if (c.journal) journalRequest(c.sys, std::move(c.entry), c.requestChanged);
@@ -460,6 +476,9 @@ std::vector<std::string> mpiMgmtInterfaceNames(const SimSystemState &sys) {
                  : json(),
          changed,
          journal};
+  // Its one parameter is what the call asks for (read by the journal too
+  // where a hook answers in the driver's place).
+  if (numParams == 1 && params && params[0]) c.arg = reinterpret_cast<uintptr_t>(params[0]);
   return dispatch(c, "callback", callbackId, [&]() -> int {
     if (numParams != 1 || !params || !params[0]) return -EINVAL;
     const MsgzolCallbackRow *row = nullptr;

@@ -151,7 +151,7 @@ void config(MpiCall &c) {
   std::memcpy(&q, c.req.frame.data(), sizeof q);
   const uint8_t type = q.Header.PageType & kMpi2PageTypeMask;
   const uint8_t ext = type == kMpi2PageTypeExtended ? q.ExtPageType : 0;
-  if (c.journal) mpiJournalAsked(c.req, c.entry);
+  if (c.journal) mpiJournalAsked(c.a, c.req, c.entry);
   Mpi2ConfigReply r{};
   r.Action = q.Action;
   r.ExtPageType = q.ExtPageType;
@@ -313,7 +313,7 @@ T frameOf(const MpiRequest &req) {
 
 }  // namespace
 
-void mpiJournalAsked(const MpiRequest &req, json &entry) {
+void mpiJournalAsked(const SimAdapter &a, const MpiRequest &req, json &entry) {
   const uint8_t function = req.frame.size() > 3 ? req.frame[3] : 0xFF;
   switch (function) {
     case kMpi2FunctionConfig: {
@@ -363,11 +363,24 @@ void mpiJournalAsked(const MpiRequest &req, json &entry) {
       entry["devHandle"] = q.DevHandle;
       return;
     }
+    case kMpi2FunctionFwUpload:
+    case kMpi2FunctionFwDownload: {
+      const auto q = frameOf<Mpi2FwDownloadRequest>(req);
+      entry["imageType"] = q.ImageType;
+      uint32_t offset = 0, size = 0;
+      if (!mpiTransferOf(req, a.mpi.generation, &offset, &size)) return;
+      entry["offset"] = offset;
+      entry["size"] = size;
+      if (function == kMpi2FunctionFwUpload) return;
+      entry["total"] = q.TotalImageSize;
+      if (q.MsgFlags & kMpi2FwDownloadLastSegment) entry["last"] = true;
+      return;
+    }
     default: return;
   }
 }
 
-void mpiHookedReply(const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, json &entry) {
+void mpiHookedReply(const SimAdapter &a, const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, json &entry) {
   uint8_t function = req.frame.size() > 3 ? req.frame[3] : 0xFF;
   size_t size = replySizeOf(function);
   rep->reply.assign(size, 0);
@@ -380,7 +393,7 @@ void mpiHookedReply(const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, js
   entry["function"] = f;
   // What it asked for, as the firmware's own answer records it: a counted
   // hook that meets another page or device shows so in the journal.
-  mpiJournalAsked(req, entry);
+  mpiJournalAsked(a, req, entry);
   entry["hooked"] = true;
   entry["iocStatus"] = iocStatus;
 }

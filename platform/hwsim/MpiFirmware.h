@@ -47,13 +47,15 @@ void mpiExecute(SimSystemState &sys, size_t index, const MpiRequest &req, MpiRep
 RequestKey mpiRequestKey(size_t index, const MpiRequest &req);
 // What the journal keeps of what a request asks for (a CONFIG page's
 // action, page and address; a RAID action and its data word; a command's
-// device and CDB or FIS; a task's type and device), answered by the
-// firmware or by a hook alike.
-void mpiJournalAsked(const MpiRequest &req, nlohmann::json &entry);
+// device and CDB or FIS; a task's type and device; a firmware upload's or
+// download's image type and piece), answered by the firmware or by a hook
+// alike. Adapter `a` is the one asked (its generation lays out the flash
+// requests).
+void mpiJournalAsked(const SimAdapter &a, const MpiRequest &req, nlohmann::json &entry);
 // The reply a status hook gives instead of the firmware: the request's
 // reply frame with that IOC status and no data, journalled with what it
 // asked for.
-void mpiHookedReply(const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, nlohmann::json &entry);
+void mpiHookedReply(const SimAdapter &a, const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, nlohmann::json &entry);
 
 // A hard reset: NVRAM settings take effect, the flash images in effect are
 // those of the flash regions, the reset is counted.

@@ -48,6 +48,11 @@ struct MpiCall {
   uint16_t status() const;
 };
 
+// The piece a firmware download or upload moves (its offset and size), as
+// the adapter's generation lays the request out; false for a frame of
+// neither form.
+[[nodiscard]] bool mpiTransferOf(const MpiRequest &req, int generation, uint32_t *offset, uint32_t *size);
+
 void mpiRaidAction(MpiCall &c);
 void mpiScsiIo(MpiCall &c);
 void mpiSmpPassthrough(MpiCall &c);

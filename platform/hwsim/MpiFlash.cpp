@@ -288,18 +288,7 @@ bool knownRegion(uint8_t type) {
 // Offset and size of a transfer, by the form the adapter takes; false for
 // the other form.
 [[nodiscard]] bool transferOf(const MpiCall &c, uint32_t *offset, uint32_t *size) {
-  if (c.a.mpi.generation == 2) {
-    auto q = c.frameAs<Mpi2FwDownloadRequest>();
-    if (q.Transaction.DetailsLength != kMpi2FwTransactionDetailsLength) return false;
-    *offset = q.Transaction.ImageOffset;
-    *size = q.Transaction.ImageSize;
-    return true;
-  }
-  auto q = c.frameAs<Mpi25FwDownloadRequest>();
-  if (q.Reserved6) return false;  // a transaction element where the 2.5 form has none
-  *offset = q.ImageOffset;
-  *size = q.ImageSize;
-  return true;
+  return mpiTransferOf(c.req, c.a.mpi.generation, offset, size);
 }
 
 bool firmwareImageValid(const Bytes &b) {
@@ -335,6 +324,23 @@ bool optionRomValid(const Bytes &b) {
 }
 
 }  // namespace
+
+[[nodiscard]] bool mpiTransferOf(const MpiRequest &req, int generation, uint32_t *offset, uint32_t *size) {
+  if (generation == 2) {
+    Mpi2FwDownloadRequest q{};
+    std::memcpy(&q, req.frame.data(), std::min(req.frame.size(), sizeof q));
+    if (q.Transaction.DetailsLength != kMpi2FwTransactionDetailsLength) return false;
+    *offset = q.Transaction.ImageOffset;
+    *size = q.Transaction.ImageSize;
+    return true;
+  }
+  Mpi25FwDownloadRequest q{};
+  std::memcpy(&q, req.frame.data(), std::min(req.frame.size(), sizeof q));
+  if (q.Reserved6) return false;  // a transaction element where the 2.5 form has none
+  *offset = q.ImageOffset;
+  *size = q.ImageSize;
+  return true;
+}
 
 void mpiFwDownload(MpiCall &c) {
   auto q = c.frameAs<Mpi2FwDownloadRequest>();

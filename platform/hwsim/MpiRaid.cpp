@@ -459,7 +459,7 @@ void indicator(Action &x) {
 
 void mpiRaidAction(MpiCall &c) {
   Action x{c, c.frameAs<Mpi2RaidActionRequest>()};
-  if (c.journal) mpiJournalAsked(c.req, c.entry);
+  if (c.journal) mpiJournalAsked(c.a, c.req, c.entry);
   if (!c.a.mpi.irFirmware) {
     x.answer(kMpi2IocStatusInvalidFunction);
     return;
