@@ -397,6 +397,16 @@ namespace {
     }
   }
   if (status == QOV_STATUS_SUCCESS) ZolFillMedium(state, &h, &work, &info, &pages);
+  if (status == QOV_STATUS_SUCCESS && address.status && pages.status && pages.read.Kind != ZOLLIB2_FAILED_READ_NONE &&
+      pages.read.Status == pages.status) {
+    // The place's read stays the record's first failure; the capacity that
+    // failed besides has a line of its own (the drive named by its firmware
+    // handle), after the place's.
+    ZolFailedReads reads;
+    reads.Add(ZolPagesFailedRead(address));
+    reads.Add(pages.read);
+    return ZolAnswerFailedReads(state, reads);
+  }
   return ZolIdentityAnswer(state, &info, address.status ? address : pages, status);
 }
 
