@@ -386,6 +386,7 @@ namespace {
   // A serial number, identifier or medium that cannot be read leaves the
   // rest to be read; the identity is incomplete all the same.
   ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, &info);
+  ZolPagesRead capacityRead;
   if (d->DeviceType == ZolLib2DeviceTypeDisk || d->DeviceType == ZolLib2DeviceTypeSmrDisk) {
     // A disk whose capacity cannot be read has no size or block length to
     // show: it is marked so, and the rest of its identity is still read.
@@ -393,10 +394,20 @@ namespace {
     const QOV_STATUS capacity = ZolReadCapacity(state, &h, &work, &info);
     if (capacity) {
       info.IdentityUnread |= ZOLLIB2_IDENTITY_CAPACITY_UNREAD;
-      if (pages.status == QOV_STATUS_SUCCESS) pages = ZolPagesRead{capacity, state->LastError, state->FailedRead};
+      capacityRead = ZolPagesRead{capacity, state->LastError, state->FailedRead};
+      if (pages.status == QOV_STATUS_SUCCESS) pages = capacityRead;
     }
   }
   if (status == QOV_STATUS_SUCCESS) ZolFillMedium(state, &h, &work, &info, &pages);
+  if (status == QOV_STATUS_SUCCESS && address.status && capacityRead.status) {
+    // The place's read stays the record's first failure; the capacity that
+    // failed besides has a line of its own (the drive named by its firmware
+    // handle), after the place's.
+    ZolFailedReads reads;
+    reads.Add(ZolPagesFailedRead(address));
+    reads.Add(ZolPagesFailedRead(capacityRead));
+    return ZolAnswerFailedReads(state, reads);
+  }
   return ZolIdentityAnswer(state, &info, address.status ? address : pages, status);
 }
 

@@ -434,6 +434,17 @@ struct ZolPagesRead {
   // drive's place), which the requests sent after it clear.
   ZOLLIB2_FAILED_READ read{};
 };
+// The failed read `pages` keeps, as a call's failed reads hold it: one of
+// no kind the library names, with its status and IOC status, when it kept
+// none for that status.
+[[nodiscard]] inline ZOLLIB2_FAILED_READ ZolPagesFailedRead(const ZolPagesRead &pages) {
+  if (pages.read.Kind != ZOLLIB2_FAILED_READ_NONE && pages.read.Status == pages.status) return pages.read;
+  ZOLLIB2_FAILED_READ read{};
+  read.Size = sizeof read;
+  read.Status = pages.status;
+  read.IocStatus = pages.error;
+  return read;
+}
 [[nodiscard]] ZolPagesRead ZolReadIdentityPages(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
                                                 ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info);
 // The answer of an identity read: the failure of a step after the identity

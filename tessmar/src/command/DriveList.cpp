@@ -35,23 +35,29 @@ constexpr ListStepText kListStepTexts[] = {
 };
 
 // One failed read: its step, the index it read, its status (0: none
-// failed), the IOC status it left and the library's record of the read it
-// ended on (none when it kept none for that status).
+// failed), the IOC status it left, the library's record of the read it
+// ended on (none when it kept none for that status) and the reads the same
+// call failed after that one.
 struct ListRead {
   ListStep step;
   U32 index;
   QOV_STATUS status;
   ZOLLIB2_IOC_STATUS ioc;
   ZOLLIB2_FAILED_READ page;
+  ZOLLIB2_FAILED_READ further[3];
+  U32 furtherCount;
 };
 
 ListRead failedRead(ListStep step, U32 index, QOV_STATUS status) {
-  ListRead read{step, index, status, {}, {}};
+  ListRead read{step, index, status, {}, {}, {}, 0};
   read.ioc.Size = sizeof read.ioc;
   PalMpiGetLastError(&read.ioc);
   read.page.Size = sizeof read.page;
   PalMpiGetFailedRead(&read.page);
   if (read.page.Status != status) read.page = ZOLLIB2_FAILED_READ{};
+  // The further reads belong to the one the call ended on.
+  if (read.page.Kind != ZOLLIB2_FAILED_READ_NONE)
+    read.furtherCount = PalMpiGetFurtherFailedReads(read.further, sizeof read.further / sizeof read.further[0]);
   PalDebugPrint(4, "%s: list read %d failed; ZOLLIB Status = %#010x, IocStatus = %x\n", TESSMAR_PROGRAM_NAME_ERR,
                 static_cast<int>(step), status, static_cast<unsigned>(read.ioc.IocStatus));
   return read;
@@ -70,6 +76,8 @@ void nameRead(const ListRead &read) {
   // line above names the failure whether or not this one can.
   if (read.page.Kind != ZOLLIB2_FAILED_READ_NONE) (void)PrintReadLine(read.page);
   PrintIocStatusOf(read.ioc);
+  for (U32 i = 0; i < read.furtherCount; ++i)
+    if (PrintReadLine(read.further[i])) PrintIocStatusOf(read.further[i].IocStatus);
 }
 
 // What a population could not read: per record kept, the failure of its
