@@ -2,8 +2,7 @@
 // information (QdxCtrlInfo), and the allowed-operations bits.
 //
 // Queries write their outputs and return 0, or the fetch status with the
-// outputs untouched; the few value queries left answer a fixed value when
-// the record cannot be read.
+// outputs untouched.
 #include <bit>
 #include <cstdio>
 
@@ -79,29 +78,35 @@ int AdapterDataQdx::isExtEnclListSupported(std::uint8_t* out) { return infoFlag(
 
 int AdapterDataQdx::isBbuPresent(std::uint8_t* out) { return infoFlag(1456, 0, out); }
 
-int AdapterDataQdx::isTransportableVdSupported() {
-  if (fetchCtrlInfo() != 0) return 0;
-  return ctrlInfo_->maxTransportableLds != 0 ? 1 : 0;
+int AdapterDataQdx::isTransportableVdSupported(std::uint8_t* out) {
+  if (int status = fetchCtrlInfo()) return status;
+  if (out == nullptr) return -1;
+  *out = ctrlInfo_->maxTransportableLds != 0 ? 1 : 0;
+  return 0;
 }
 
-int AdapterDataQdx::isDriveHealthSupported() {
-  if (fetchCtrlInfo() != 0) return 0;
-  return ((info()[1457] >> 4) & 1) | ((info()[1510] >> 2) & 1);
+int AdapterDataQdx::isDriveHealthSupported(std::uint8_t* out) {
+  if (int status = fetchCtrlInfo()) return status;
+  if (out == nullptr) return -1;
+  *out = static_cast<std::uint8_t>(((info()[1457] >> 4) & 1) | ((info()[1510] >> 2) & 1));
+  return 0;
 }
 
 // Whether an SSD-cache virtual drive may use the level: the level offered
 // for SSD caching (byte 1501) together with the RAID level itself (byte
 // 1500); for RAID 0 the SSD-cache bit forbids it.
-int AdapterDataQdx::isSscRaidLevelSupported(std::uint8_t level) {
-  if (fetchCtrlInfo() != 0) return 0;
+int AdapterDataQdx::isSscRaidLevelSupported(std::uint8_t level, std::uint8_t* out) {
+  if (int status = fetchCtrlInfo()) return status;
+  if (out == nullptr) return -1;
   auto bit = [this](std::size_t byte, unsigned n) { return (info()[byte] >> n) & 1; };
   switch (level) {
-    case 0: return bit(1501, 4) == 0 && bit(1500, 0) ? 1 : 0;
-    case 1: return bit(1501, 5) && bit(1500, 1) ? 1 : 0;
-    case 5: return bit(1501, 6) && bit(1500, 2) ? 1 : 0;
-    case 35: return bit(1501, 7) && bit(1500, 3) ? 1 : 0;
-    default: return 0;
+    case 0: *out = bit(1501, 4) == 0 && bit(1500, 0) ? 1 : 0; break;
+    case 1: *out = bit(1501, 5) && bit(1500, 1) ? 1 : 0; break;
+    case 5: *out = bit(1501, 6) && bit(1500, 2) ? 1 : 0; break;
+    case 35: *out = bit(1501, 7) && bit(1500, 3) ? 1 : 0; break;
+    default: *out = 0; break;
   }
+  return 0;
 }
 
 int AdapterDataQdx::isSscSizeLimited(std::uint8_t* out) { return infoFlag(2026, 7, out); }
@@ -120,13 +125,9 @@ int AdapterDataQdx::isNcqSupported(std::uint8_t* out) { return infoFlag(1517, 6,
 int AdapterDataQdx::isInSafeMode(std::uint8_t* out) { return infoFlag(1529, 2, out); }
 int AdapterDataQdx::isCtrlInfoByte1518Bit0Set(std::uint8_t* out) { return infoFlag(1518, 0, out); }
 
-int AdapterDataQdx::isCtrlInfoExtendedSupported() {
-  if (fetchCtrlInfo() != 0) return 1;
-  return (info()[2044] & 1) && (info()[2120] & 1) ? 1 : 0;
-}
-
-int AdapterDataQdx::readCtrlInfoExtended(std::uint8_t* out) {
+int AdapterDataQdx::isCtrlInfoExtendedSupported(std::uint8_t* out) {
   if (int status = fetchCtrlInfo()) return status;
+  if (out == nullptr) return -1;
   *out = (info()[2044] & 1) && (info()[2120] & 1) ? 1 : 0;
   return 0;
 }

@@ -157,7 +157,25 @@ TEST_F(AdapterDataTest, CapabilityQueriesWhenTheControllerInformationCannotBeRea
   failWith(kInfo, 3, 0);
   auto data = fresh();
   long value = 0;
-  EXPECT_EQ(data->isCtrlInfoExtendedSupported(), 1);
+  // The queries over several bits answer the read's status too, never a
+  // fixed yes or no, and leave their output as it was.
+  struct Unread {
+    const char* name;
+    int (*query)(AdapterDataQdx&, std::uint8_t*);
+  };
+  static const Unread kSeveralBits[] = {
+      {"isCtrlInfoExtendedSupported", [](AdapterDataQdx& d, std::uint8_t* f) { return d.isCtrlInfoExtendedSupported(f); }},
+      {"isDriveHealthSupported", [](AdapterDataQdx& d, std::uint8_t* f) { return d.isDriveHealthSupported(f); }},
+      {"isTransportableVdSupported", [](AdapterDataQdx& d, std::uint8_t* f) { return d.isTransportableVdSupported(f); }},
+      {"isSscRaidLevelSupported(0)", [](AdapterDataQdx& d, std::uint8_t* f) { return d.isSscRaidLevelSupported(0, f); }},
+      {"isSscRaidLevelSupported(6)", [](AdapterDataQdx& d, std::uint8_t* f) { return d.isSscRaidLevelSupported(6, f); }},
+  };
+  for (const Unread& row : kSeveralBits) {
+    SCOPED_TRACE(row.name);
+    std::uint8_t flag = 0xEE;
+    EXPECT_EQ(row.query(*data, &flag), 3);
+    EXPECT_EQ(flag, 0xEE);
+  }
   for (const FieldRow& row : kStatusQueries) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.query(*data, &value), 3);
@@ -215,21 +233,21 @@ TEST_F(AdapterDataTest, QueriesOverSeveralBits) {
     int expect;
   };
   static const Case cases[] = {
-      {"drive health from 1457 bit 4", 1457, 0x10, 1510, 0x00, [](AdapterDataQdx& d) { return d.isDriveHealthSupported(); }, 1},
-      {"drive health from 1510 bit 2", 1457, 0x00, 1510, 0x04, [](AdapterDataQdx& d) { return d.isDriveHealthSupported(); }, 1},
-      {"no drive health", 1457, 0x00, 1510, 0x00, [](AdapterDataQdx& d) { return d.isDriveHealthSupported(); }, 0},
-      {"extended info: both bits", 2044, 0x01, 2120, 0x01, [](AdapterDataQdx& d) { return d.isCtrlInfoExtendedSupported(); }, 1},
-      {"extended info: 2044 alone", 2044, 0x01, 2120, 0x00, [](AdapterDataQdx& d) { return d.isCtrlInfoExtendedSupported(); }, 0},
-      {"extended info: 2120 alone", 2044, 0x00, 2120, 0x01, [](AdapterDataQdx& d) { return d.isCtrlInfoExtendedSupported(); }, 0},
-      {"transportable: non-zero count", 1998, 0x03, 1998, 0x03, [](AdapterDataQdx& d) { return d.isTransportableVdSupported(); }, 1},
-      {"transportable: none", 1998, 0x00, 1998, 0x00, [](AdapterDataQdx& d) { return d.isTransportableVdSupported(); }, 0},
-      {"SSD-cache RAID 0 forbidden", 1501, 0x10, 1500, 0x01, [](AdapterDataQdx& d) { return d.isSscRaidLevelSupported(0); }, 0},
-      {"SSD-cache RAID 0", 1501, 0x00, 1500, 0x01, [](AdapterDataQdx& d) { return d.isSscRaidLevelSupported(0); }, 1},
-      {"SSD-cache RAID 1", 1501, 0x20, 1500, 0x02, [](AdapterDataQdx& d) { return d.isSscRaidLevelSupported(1); }, 1},
-      {"SSD-cache RAID 1 not offered", 1501, 0x20, 1500, 0x00, [](AdapterDataQdx& d) { return d.isSscRaidLevelSupported(1); }, 0},
-      {"SSD-cache RAID 5", 1501, 0x40, 1500, 0x04, [](AdapterDataQdx& d) { return d.isSscRaidLevelSupported(5); }, 1},
-      {"SSD-cache level 35", 1501, 0x80, 1500, 0x08, [](AdapterDataQdx& d) { return d.isSscRaidLevelSupported(35); }, 1},
-      {"SSD-cache RAID 6 never", 1501, 0xFF, 1500, 0xFF, [](AdapterDataQdx& d) { return d.isSscRaidLevelSupported(6); }, 0},
+      {"drive health from 1457 bit 4", 1457, 0x10, 1510, 0x00, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isDriveHealthSupported(&f), 0); return int{f}; }, 1},
+      {"drive health from 1510 bit 2", 1457, 0x00, 1510, 0x04, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isDriveHealthSupported(&f), 0); return int{f}; }, 1},
+      {"no drive health", 1457, 0x00, 1510, 0x00, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isDriveHealthSupported(&f), 0); return int{f}; }, 0},
+      {"extended info: both bits", 2044, 0x01, 2120, 0x01, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isCtrlInfoExtendedSupported(&f), 0); return int{f}; }, 1},
+      {"extended info: 2044 alone", 2044, 0x01, 2120, 0x00, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isCtrlInfoExtendedSupported(&f), 0); return int{f}; }, 0},
+      {"extended info: 2120 alone", 2044, 0x00, 2120, 0x01, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isCtrlInfoExtendedSupported(&f), 0); return int{f}; }, 0},
+      {"transportable: non-zero count", 1998, 0x03, 1998, 0x03, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isTransportableVdSupported(&f), 0); return int{f}; }, 1},
+      {"transportable: none", 1998, 0x00, 1998, 0x00, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isTransportableVdSupported(&f), 0); return int{f}; }, 0},
+      {"SSD-cache RAID 0 forbidden", 1501, 0x10, 1500, 0x01, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isSscRaidLevelSupported(0, &f), 0); return int{f}; }, 0},
+      {"SSD-cache RAID 0", 1501, 0x00, 1500, 0x01, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isSscRaidLevelSupported(0, &f), 0); return int{f}; }, 1},
+      {"SSD-cache RAID 1", 1501, 0x20, 1500, 0x02, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isSscRaidLevelSupported(1, &f), 0); return int{f}; }, 1},
+      {"SSD-cache RAID 1 not offered", 1501, 0x20, 1500, 0x00, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isSscRaidLevelSupported(1, &f), 0); return int{f}; }, 0},
+      {"SSD-cache RAID 5", 1501, 0x40, 1500, 0x04, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isSscRaidLevelSupported(5, &f), 0); return int{f}; }, 1},
+      {"SSD-cache level 35", 1501, 0x80, 1500, 0x08, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isSscRaidLevelSupported(35, &f), 0); return int{f}; }, 1},
+      {"SSD-cache RAID 6 never", 1501, 0xFF, 1500, 0xFF, [](AdapterDataQdx& d) { std::uint8_t f = 9; EXPECT_EQ(d.isSscRaidLevelSupported(6, &f), 0); return int{f}; }, 0},
       {"PRL 11 from bit 2", 1501, 0x04, 1501, 0x04, [](AdapterDataQdx& d) { std::uint8_t f = 9; d.isPrl11Supported(&f); return int{f}; }, 1},
       {"PRL 11 from bit 3", 1501, 0x08, 1501, 0x08, [](AdapterDataQdx& d) { std::uint8_t f = 9; d.isPrl11Supported(&f); return int{f}; }, 1},
       {"no PRL 11", 1501, 0x00, 1501, 0x00, [](AdapterDataQdx& d) { std::uint8_t f = 9; d.isPrl11Supported(&f); return int{f}; }, 0},

@@ -498,6 +498,11 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       }
       if (partnerStatus == 0) {
         printMessage(0x36052, partner);
+      } else if (partnerStatus > 0) {
+        // Whether there is a partner rests on the multipath support.
+        printMessage(0x36053, report::kUnread);
+        legacy::printReadFailure(index_, "Failed to get the controller information", partnerStatus);
+        noted(partnerStatus);
       } else {
         printMessage(0x36053, "Unavailable");
       }

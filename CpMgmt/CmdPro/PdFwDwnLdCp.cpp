@@ -238,7 +238,19 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
         result.note(status);
         continue;
       }
-      if (adapter->isDriveHealthSupported() == 1 && media == kMediaDff && interfaceType == kInterfaceSata) {
+      // Only a SATA flash module's OEM ids rest on whether the controller
+      // carries such modules: a failed read of that fails this drive alone.
+      std::uint8_t flashModules = 0;
+      if (media == kMediaDff && interfaceType == kInterfaceSata) {
+        status = adapter->isDriveHealthSupported(&flashModules);
+        if (status != 0) {
+          printReadFailure(index, "Failed to get the controller information", status);
+          printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+          result.note(status);
+          continue;
+        }
+      }
+      if (flashModules == 1) {
         std::string error;
         status = controller->applyImageFileOemIdsToSsd(file, deviceId, &previousMain, &previousSub, &idsChanged, &error);
         if (status != 0) {

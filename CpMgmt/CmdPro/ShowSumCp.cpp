@@ -386,19 +386,15 @@ int ShowSummaryCp::summarize(CpController* controller) {
       put("\n");
       continue;
     }
-    // The connector and the progress come from the drive's own record: one
-    // that cannot be read leaves them unread, not a drive outside any
-    // enclosure with nothing running.
-    std::uint16_t firmwareState = 0;
-    const int driveRead = drive->getFirmwareState(&firmwareState);
+    // The connector and the progress come from the drive's own record,
+    // which the drive keeps once read: a drive whose record could not be
+    // read was named above and shows nothing here.
     put("                Connector          : ");
     bool connectorUnread = false;
     int lookupUnread = 0;
     std::uint8_t behindEnclosure = 0;
-    const int validRead = driveRead != 0 ? driveRead : drive->hasValidEnclosureConnector(&behindEnclosure);
-    if (driveRead != 0) {
-      put(report::kUnread);
-    } else if (validRead != 0) {
+    const int validRead = drive->hasValidEnclosureConnector(&behindEnclosure);
+    if (validRead != 0) {
       put(report::kUnread);
       // The connector list's own failure is named above.
       if (enumerationRead == 0) lookupUnread = validRead;
@@ -473,10 +469,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put(format("                Capacity           : %s\n", sizeText(d.u64(248)).c_str()));
     put(std::string("                Power State        : ") + (d.u8(358) != 0 ? "Spun down\n" : "Active\n"));
     std::uint8_t progress[32] = {};
-    if (driveRead != 0) {
-      put(std::string("                Operation In Progress : ") + report::kUnread + "\n");
-      nameOperation("PD information", "Failed to get the information of Device Id " + std::to_string(id), driveRead);
-    } else if (const int read = drive->getOperationProgress(progress); read != 0) {
+    if (const int read = drive->getOperationProgress(progress); read != 0) {
       // A progress that cannot be read is no answer that nothing runs: the
       // line says so, and the summary fails once it is whole.
       put("                Operation In Progress : ");

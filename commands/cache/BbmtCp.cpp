@@ -236,6 +236,9 @@ int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLo
   const std::uint8_t controllerIndex = getControllerIndex();
   bool failed = false, cleared = false;
   int lastStatus = 0;
+  // The first count or clear that failed, and the failures named.
+  int firstFailure = 0;
+  NamedFailures named;
   std::vector<json::Object> emptyLogs;
 
   std::vector<VirtualDisk*> targets;
@@ -280,10 +283,14 @@ int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLo
     std::uint8_t entries = 0;
     const int countStatus = vd->getBadBlockCount(&entries);
     if (countStatus != 0) {
-      fillStatusRow(controllerIndex, target, -1, "Failed to Clear BBM log.", row);
+      // The count that could not be read is named in the drive's row and
+      // the description; the first such failure is the run's exit.
+      const std::string why = report::failedWith("Failed to read the bad block count", countStatus);
+      fillStatusRow(controllerIndex, target, countStatus, why, row);
       detailedStatus->insert(row);
+      named.add(why);
       failed = true;
-      lastStatus = countStatus;
+      if (firstFailure == 0) firstFailure = countStatus;
       continue;
     }
     if (entries == 0) {
@@ -298,9 +305,12 @@ int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLo
     }
     lastStatus = vd->clearBadBlockTable();
     if (lastStatus != 0) {
-      fillStatusRow(controllerIndex, target, -1, "Failed to Clear BBM log.", row);
+      const std::string why = report::failedWith("Failed to Clear BBM log.", lastStatus);
+      fillStatusRow(controllerIndex, target, lastStatus, why, row);
       detailedStatus->insert(row);
+      named.add(why);
       failed = true;
+      if (firstFailure == 0) firstFailure = lastStatus;
     } else {
       cleared = true;
     }
@@ -312,5 +322,8 @@ int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLo
     for (const json::Object& row : emptyLogs) detailedStatus->insert(row);
     if (!emptyLogs.empty()) failed = true;
   }
-  return finish(failed, cleared ? "Successfully cleared BBM Log." : "", lastStatus);
+  // A drive whose log was cleared does not hide another's failure.
+  std::string description = named.joined();
+  if (cleared) description = description.empty() ? "Successfully cleared BBM Log." : description;
+  return finish(failed, description, firstFailure != 0 ? firstFailure : lastStatus);
 }

@@ -215,7 +215,10 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
       statusText.clear();
     } else if (hidden != 0) {
     } else if (transport == kValueOn || transport == kValueOff) {
-      if (adapter->isDriveGroupTransportSupported() == 0) {
+      std::uint8_t transportable = 0;
+      if (const int read = adapter->isDriveGroupTransportSupported(&transportable)) {
+        addRow(index, "Transport", transport == kValueOn ? "ON" : "OFF", read, report::failedWith(kCtrlInfoUnread, read));
+      } else if (transportable == 0) {
         addRow(index, "Transport", "-", -1, "Transport of Disk group is not Supported");
       } else if (transport == kValueOn) {
         // Exclusive spares count for the group they belong to only.

@@ -342,7 +342,8 @@ void raise(int& state, int to) { state = std::max(state, to); }
 }  // namespace
 
 void showHealth(CtrlCommand& run) {
-  if (!run.adapter->isDriveHealthSupported()) {
+  // The flash-module capability of the information the command read.
+  if (!run.infoBit(1457, 4) && !run.infoBit(1510, 2)) {
     run.processor->report(
         -1, "This command applies to Jasko Velmaraz controllers only. All others will display a failure status.");
     run.reported = true;

@@ -51,7 +51,10 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
     return report(-1, "Failed communicating to adapter...");
-  if (adapter->isDriveHealthSupported() != 1) return report(-1, "Unsupported Command");
+  std::uint8_t flashModules = 0;
+  if (const int read = adapter->isDriveHealthSupported(&flashModules))
+    return report(read, report::failedWith(kCtrlInfoUnread, read));
+  if (flashModules != 1) return report(-1, "Unsupported Command");
   // The format clears the whole configuration: it takes "all drives" only.
   const std::string* slot = drivecmd::keyText(command, TOKEN_OBJ_SLOT);
   if (slot == nullptr || *slot != tokenCodeText(TOKEN_OBJ_ALL))

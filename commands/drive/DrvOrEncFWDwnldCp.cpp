@@ -154,11 +154,17 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
   Adapter* adapter = nullptr;
   status = currentRaidManager->getAdapter(&adapter);
   if (status != 0) return failDrive(path, drivecmd::errorText(status), status);
-  const bool flashModules = adapter != nullptr && adapter->isDriveHealthSupported() == 1;
+  // Only a SATA flash module's OEM ids rest on whether the controller
+  // carries such modules: a failed read of that fails this drive.
+  std::uint8_t flashModules = 0;
+  if (adapter != nullptr && media == 2 && interfaceType == 3) {
+    status = adapter->isDriveHealthSupported(&flashModules);
+    if (status != 0) return failDrive(path, report::failedWith(kCtrlInfoUnread, status), status);
+  }
   std::uint32_t previousMain = 0;
   std::uint32_t previousSub = 0;
   std::uint8_t changed = 0;
-  if (flashModules && media == 2 && interfaceType == 3) {
+  if (flashModules == 1 && media == 2 && interfaceType == 3) {
     status = controller->applyImageFileOemIdsToSsd(image, deviceId, &previousMain, &previousSub, &changed, &error);
     if (status != 0) return failDrive(path, error, status);
   }

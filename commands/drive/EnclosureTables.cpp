@@ -243,7 +243,10 @@ int ShowEncInfoCp::addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& ro
     return -2;
   }
   std::uint16_t partner = 0xFFFF;
-  if (device->getLinkedEnclosureDeviceId(&partner) != 0) partner = 0xFFFF;
+  // No partner is -1; a multipath support that cannot be read leaves the
+  // port, which the partner's connector joins, unread.
+  const int partnerStatus = device->getLinkedEnclosureDeviceId(&partner);
+  if (partnerStatus != 0) partner = 0xFFFF;
   std::uint8_t enumeration = 0;
   if (adapter->isEnclosureEnumerationSupported(&enumeration) != 0) {
     return reportFailureText("Failed to get Connector Information");
@@ -254,9 +257,9 @@ int ShowEncInfoCp::addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& ro
   if (enumeration == 1) {
     const int connectorRead = getEnclosureConnectorText(entry.deviceId, partner, &port, manager);
     if (isMultipathEnclosure(entry.deviceId, manager)) port = "Multipath";
-    if (connectorRead != 0) {
+    if (connectorRead != 0 || partnerStatus > 0) {
       port = report::kUnread;
-      addConnectorUnreadRow(entry.deviceId, connectorRead);
+      addConnectorUnreadRow(entry.deviceId, connectorRead != 0 ? connectorRead : partnerStatus);
     }
   }
   json::Object row;
@@ -311,9 +314,11 @@ int ShowEncInfoCp::fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Obje
   if (enumeration == 1) {
     const int connectorRead = getEnclosureConnectorText(
         entry.deviceId, partnerStatus == 0 ? partner : static_cast<std::uint16_t>(0xFFFF), &connector, manager);
-    if (connectorRead != 0) {
+    // The connector joins the partner's: a multipath support that cannot
+    // be read leaves it unread too.
+    if (connectorRead != 0 || partnerStatus > 0) {
       connector = report::kUnread;
-      addConnectorUnreadRow(entry.deviceId, connectorRead);
+      addConnectorUnreadRow(entry.deviceId, connectorRead != 0 ? connectorRead : partnerStatus);
     }
   }
   static const char* const kTypes[] = {"Unknown", "SAFTE", "SES", "SGPIO"};
@@ -338,6 +343,8 @@ int ShowEncInfoCp::fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Obje
   information["Enclosure Zoning Mode"] = Text(present ? drivetext::printableOrBlank(zoning, 4) : std::string("N/A"));
   if (partnerStatus == 0 && partner != 0xFFFF) {
     information["Partner Device ID"] = Number(partner);
+  } else if (partnerStatus > 0) {
+    information["Partner Device ID"] = Text(report::kUnread);
   } else {
     information["Partner Device ID"] = Text("Unavailable");
   }

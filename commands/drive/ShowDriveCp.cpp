@@ -12,6 +12,7 @@
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 
@@ -125,7 +126,12 @@ int ShowDriveCp::process(CpController* controller, ParsedObject* parsed) {
       }
       case Mode::kHealth: {
         Adapter* adapter = nullptr;
-        if (manager->getAdapter(&adapter) != 0 || adapter == nullptr || adapter->isDriveHealthSupported() == 0) {
+        std::uint8_t flashModules = 0;
+        if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) {
+          if (const int read = adapter->isDriveHealthSupported(&flashModules))
+            return report(read, report::failedWith(kCtrlInfoUnread, read));
+        }
+        if (flashModules == 0) {
           return report(-1,
                         "This command applies to Jasko Velmaraz controllers only. All others will display a failure "
                         "status.");

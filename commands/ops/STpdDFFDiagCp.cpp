@@ -196,7 +196,10 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
     return report(-1, "Failed communicating to adapter...");
-  if (adapter->isDriveHealthSupported() != 1) return report(-1, "Unsupported Command");
+  std::uint8_t flashModules = 0;
+  if (const int read = adapter->isDriveHealthSupported(&flashModules))
+    return report(read, report::failedWith(kCtrlInfoUnread, read));
+  if (flashModules != 1) return report(-1, "Unsupported Command");
 
   // Options the whole command shares are checked before any drive is
   // touched: a key shorter than the cipher's, a level or slot beyond its

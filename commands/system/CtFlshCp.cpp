@@ -165,8 +165,13 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
     }
   }
 
+  // Whether the single-push drive images go to the drives or with the
+  // controller's image rests on its flash modules: unread, nothing is sent.
   int driveStatus = 0;
-  if (adapter->isDriveHealthSupported() != 0) {
+  std::uint8_t flashModules = 0;
+  if (const int read = adapter->isDriveHealthSupported(&flashModules))
+    return report(read, report::failedWith(kCtrlInfoUnread, read));
+  if (flashModules != 0) {
     bool fatal = false;
     driveStatus = updateDrivesFromComponents(controller, file, size, &size, &fatal);
     if (fatal) return driveStatus;

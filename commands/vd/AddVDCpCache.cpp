@@ -354,8 +354,12 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   }
   const bool dff = dff_;
   if (level != 1 && has(options, kKeyBootVolSize)) return refuse(-1, "Boot Volume supported only on RAID level 1");
-  if (has(options, kKeySlice) && a->isSlicedCacheRaidLevelSupported(level) == 0)
-    return refuse(-1, "Unsupported RAID level for Sliced ZavazIderu");
+  if (has(options, kKeySlice)) {
+    std::uint8_t slicedLevel = 0;
+    status = a->isSlicedCacheRaidLevelSupported(level, &slicedLevel);
+    if (status != 0) return unread(status, report::withStatus(kCtrlInfoUnread, status));
+    if (slicedLevel == 0) return refuse(-1, "Unsupported RAID level for Sliced ZavazIderu");
+  }
   bool allowed = writeBack == 1 ? (level == 0 || level == 1 || (level == 5 && raid5 == 1)) : level == 0;
   if (dff && level == 17) allowed = true;
   if (!allowed) return refuse(-1, "Unsupported RAID level");
@@ -442,7 +446,8 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
       size = largest < maximumBlocks ? largest : maximumBlocks;
     } else {
       std::uint64_t configured = 0;
-      if (a->getConfiguredSscSize(&configured) != 0) return refuse(-1, "Not able to read config information");
+      if (const int read = a->getConfiguredSscSize(&configured))
+        return unread(read, report::withStatus("Not able to read config information", read));
       if (configured == 0) {
         size = largest;
       } else {

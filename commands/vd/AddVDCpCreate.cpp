@@ -444,9 +444,13 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
     status = a->isSscWriteBackSupported(&writeBack);
     if (status == 0) status = a->isSscRaid5Supported(&raid5);
     if (status != 0) return unread(status);
-    const bool slicedLevel = a->isSlicedCacheRaidLevelSupported(raidLevel_) == 1;
     if (raidLevel_ != 1 && has(options, kKeyBootVolSize)) return refuse(-1, "Unsupported RAID level for Boot Volume");
-    if (!slicedLevel && has(options, kKeySlice)) return refuse(-1, "Unsupported RAID level for Sliced ZavazIderu");
+    if (has(options, kKeySlice)) {
+      std::uint8_t slicedLevel = 0;
+      status = a->isSlicedCacheRaidLevelSupported(raidLevel_, &slicedLevel);
+      if (status != 0) return unread(status);
+      if (slicedLevel != 1) return refuse(-1, "Unsupported RAID level for Sliced ZavazIderu");
+    }
     const bool allowed = writeBack == 1 ? (raidLevel_ == 0 || raidLevel_ == 1 || (raidLevel_ == 5 && raid5 == 1))
                                         : raidLevel_ == 0;
     if (!allowed && !(raidLevel_ == 17 && dff)) return refuse(-1, "Unsupported RAID level");

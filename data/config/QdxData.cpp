@@ -178,7 +178,7 @@ int QdxData::readLayout(bool* extended) {
   Adapter* adapter = nullptr;
   if (const int status = manager->getAdapter(&adapter); status != 0) return status;
   std::uint8_t flag = 1;
-  if (const int status = adapter->readCtrlInfoExtended(&flag); status != 0) return status;
+  if (const int status = adapter->isCtrlInfoExtendedSupported(&flag); status != 0) return status;
   *extended = flag != 0;
   return 0;
 }

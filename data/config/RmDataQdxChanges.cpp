@@ -228,7 +228,14 @@ int RmDataQdx::isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) {
   std::uint8_t* list = nullptr;
   int status = getSsdCacheAssociation(&list, targetId);
   if (status != 0) return status;
-  if (adapter->isDriveHealthSupported() == 1) {
+  // Whether the cache drives are counted first rests on the controller's
+  // flash modules: a failed read of that is the answer's status.
+  std::uint8_t flashModules = 0;
+  if (status = adapter->isDriveHealthSupported(&flashModules); status != 0) {
+    delete[] list;
+    return status;
+  }
+  if (flashModules == 1) {
     std::uint8_t caches = 0;
     status = countSsdCacheVds(&caches);
     if (status != 0 || caches == 0) {

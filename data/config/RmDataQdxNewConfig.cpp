@@ -300,6 +300,12 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
   plan->getCacheVd(&cacheVd);
   plan->getRaidLevel(&level);
   plan->getSliced(&sliced);
+  // A cache drive's spans are cut to the controller's flash modules: where
+  // that cannot be read no configuration is built.
+  std::uint8_t flashModules = 0;
+  if (cacheVd == 1) {
+    if (status = adapter->isDriveHealthSupported(&flashModules); status != 0) return status;
+  }
   if (cacheVd == 0) {
     std::uint8_t power = 0, pi = 0;
     plan->getPowerSavePolicy(&power);
@@ -326,7 +332,7 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
     QdxSpan& span = vd->spans[k];
     span.arrayRef = refs[k];
     span.startBlock = 0;
-    if (cacheVd != 0 && adapter->isDriveHealthSupported() == 1 && cacheVd == 1) {
+    if (flashModules == 1 && cacheVd == 1) {
       x -= x % kCacheSliceBlocks;
       if (sliced != 0) {
         std::uint64_t arraySmallest = 0;
@@ -436,6 +442,12 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
   plan->getRaidLevel(&level);
   plan->getCacheVd(&cacheVd);
   plan->getSlicedCache(&slicedCache);
+  // A cache drive's spans are cut to the controller's flash modules: where
+  // that cannot be read no configuration is built.
+  std::uint8_t flashModules = 0;
+  if (cacheVd == 1) {
+    if (status = adapter->isDriveHealthSupported(&flashModules); status != 0) return status;
+  }
   vd->properties.defaultPowerSaving = power;
   vd->properties.currentPowerSaving = power;
   vd->parameters.piType = pi;
@@ -465,7 +477,7 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
     QdxSpan& span = vd->spans[k];
     span.arrayRef = refs[k];
     span.startBlock = segment->getStart();
-    if (adapter->isDriveHealthSupported() == 1 && cacheVd == 1) {
+    if (flashModules == 1 && cacheVd == 1) {
       x -= x % kCacheSliceBlocks;
       if (slicedCache != 0) {
         std::uint64_t size = 0;

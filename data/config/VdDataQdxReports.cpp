@@ -391,10 +391,17 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   else if (params.encryptionType == 1) encryption = "FDE";
   else if (params.encryptionType == 2) encryption = "Controller Based";
   append("Encryption Type     : %s\n", encryption);
+  // The power-savings lines are there where the controller offers power
+  // savings, and their policy words rest on whether it saves with cached
+  // writes: where that cannot be read the lines are marked and the read is
+  // named.
   std::uint8_t powerSavings = 0, maxWithCache = 0, bbm = 0, pi = 0;
-  if (adapter->isPowerSavingsSupported(&powerSavings) != 0) powerSavings = 0;
-  if (adapter->isPowerSaveMaxWithCacheSupported(&maxWithCache) != 0) maxWithCache = 0;
-  if (powerSavings == 1) {
+  int capabilityRead = adapter->isPowerSavingsSupported(&powerSavings);
+  if (capabilityRead == 0 && powerSavings == 1) capabilityRead = adapter->isPowerSaveMaxWithCacheSupported(&maxWithCache);
+  if (capabilityRead != 0) {
+    append("Default Power Savings Policy: %s\n", report::kUnread);
+    append("Current Power Savings Policy: %s\n", report::kUnread);
+  } else if (powerSavings == 1) {
     append("Default Power Savings Policy: %s\n", powerWords(props.defaultPowerSaving, maxWithCache).c_str());
     append("Current Power Savings Policy: %s\n", powerWords(props.currentPowerSaving, maxWithCache).c_str());
     append("Can spin up in 1 minute: %s\n", (params.powerFlags & 1) ? "Yes" : "No");
@@ -402,15 +409,28 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     append("LD's IO profile supports MAX power savings with cached writes: %s\n",
            (params.powerFlags & 4) ? "Yes" : "No");
   }
-  if (adapter->isLdBbmEnabled(&bbm) == 0 && bbm == 1)
+  // So do the bad-block and protection lines on their capabilities; the
+  // first capability read that failed is named once.
+  if (const int read = adapter->isLdBbmEnabled(&bbm)) {
+    append("Bad Blocks Exist: %s\n", report::kUnread);
+    if (capabilityRead == 0) capabilityRead = read;
+  } else if (bbm == 1) {
     append("Bad Blocks Exist: %s\n", params.badBlocksExist != 0 ? "Yes" : "No");
-  if (adapter->isPiSupported(&pi) == 0 && pi == 1) {
+  }
+  if (const int read = adapter->isPiSupported(&pi)) {
+    append("PI type: %s\n", report::kUnread);
+    if (capabilityRead == 0) capabilityRead = read;
+  } else if (pi == 1) {
     std::string piText;
     if (params.piType == 0) piText = "No PI\n";
     else if (params.piType <= 7) piText = "PI with type " + std::to_string(params.piType) + "\n";
     else if (params.piType == 8) piText = " Proprietary type\n";
     else piText = "PI Unknown \n";
     append("PI type: %s\n", piText.c_str());
+  }
+  if (capabilityRead != 0) {
+    text += report::failedWith("Failed to get the controller information", capabilityRead) + "\n";
+    if (*partly == 0) *partly = capabilityRead;
   }
   std::string cached = "No";
   for (std::uint32_t i = 0; i < associatedCount; ++i) {
@@ -583,18 +603,29 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
     unread(status, "the drives' physical sector exponent");
     rows["VD has Emulated PD"] = text(status != 0 ? std::string(report::kUnread) : exponent != 0 ? "Yes" : "No");
   }
+  // A RAID 1 drive on a controller with uneven spans shows its span rows
+  // as N/A past two members: where the support or the member count cannot
+  // be read the rows are marked and the read is named.
   std::uint8_t uneven = 0, level = 0, depth = 0, perSpan = 0;
-  if (adapter->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
   status = getSpanDepth(&depth);
   if (status == 0) status = getDrivesPerSpan(&perSpan);
   if (status == 0) status = getRaidLevel(&level);
   unread(status, "the span layout");
   std::uint16_t memberCount = 0;
+  int countRead = 0;
+  if (status == 0 && level == 1) {
+    countRead = adapter->isUnevenSpanSupported(&uneven);
+    unread(countRead, "the uneven span support");
+  }
   const bool countMatters = uneven == 1 && level == 1;
-  if (status != 0) {
+  if (status == 0 && countRead == 0 && countMatters) {
+    countRead = countVdPds(&memberCount);
+    unread(countRead, "the VD's member count");
+  }
+  if (status != 0 || countRead != 0) {
     rows["Span Depth"] = text(report::kUnread);
     rows["Number of Drives Per Span"] = text(report::kUnread);
-  } else if (!countMatters || countVdPds(&memberCount) == 0) {
+  } else {
     if (countMatters && memberCount > 2) {
       rows["Span Depth"] = text("N/A");
       rows["Number of Drives Per Span"] = text("N/A");

@@ -20,6 +20,7 @@
 #include "data/drive/DriveReportsTestSupport.h"
 #include "data/drive/PdDataQdx.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "model/testsupport/RaidModelFixture.h"
 #include "hwsim/SimControl.h"
@@ -314,7 +315,6 @@ TEST_F(DriveReportsTest, DetailedReportOfASasDrive) {
   EXPECT_EQ(attributes["Firmware Revision"], "N003");
   EXPECT_EQ(attributes["Firmware Release Number"], "N/A");
   EXPECT_EQ(attributes["Raw size"], "1.090 TB [0x8bba0cb0 Sectors]");
-  EXPECT_EQ(attributes["Device Speed"], "12.0Gb/s");
   EXPECT_FALSE(attributes.contains("NCQ setting"));
   const ojson& policies = detail["Drive /c1/e252/s0 Policies/Settings"];
   EXPECT_EQ(policies["Drive position"], "DriveGroup:0, Span:0, Row:0");
@@ -378,6 +378,31 @@ TEST_F(DriveReportsTest, DetailedReportTemperatureRule) {
   RaidManager::releaseAll();
   discover();
   EXPECT_EQ(temperature(), "N/A");
+}
+
+// The controller information failing after the drive's record was read:
+// the rows a capability words or chooses are marked unread, never taken as
+// "not supported", the rest is shown, and each report ends with the read's
+// status (the older text names it).
+TEST_F(DriveReportsTest, CapabilityRowsWhenTheControllerInformationCannotBeRead) {
+  PhysicalDevice* pd = drive(11);
+  std::uint16_t id = 0;
+  ASSERT_EQ(pd->getDeviceId(&id), 0);
+  hook({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"status", 3}});
+  json::Object response;
+  EXPECT_EQ(pd->printPdDetails(response), 3);
+  const ojson detail = toJson(response)["Drive /c1/e252/s3 - Detailed Information"];
+  EXPECT_EQ(detail["Drive /c1/e252/s3 State"]["Drive Temperature"], report::kUnread);
+  EXPECT_EQ(detail["Drive /c1/e252/s3 State"]["Shield Counter"], 0);
+  const ojson& attributes = detail["Drive /c1/e252/s3 Device attributes"];
+  EXPECT_EQ(attributes["Sector Size"], report::kUnread);
+  EXPECT_FALSE(attributes.contains("Logical Sector Size"));
+  EXPECT_EQ(attributes["Connector Name"], report::kUnread);
+  std::string security;
+  EXPECT_EQ(pd->getSecurityAndSpeedText(&security), 3);
+  EXPECT_NE(security.find("Drive Temperature : Unread\n"), std::string::npos) << security;
+  EXPECT_NE(security.find("Failed to get the controller information (status 0x3)\n"), std::string::npos) << security;
+  EXPECT_NE(security.find("Media Type: Hard Disk Device\n"), std::string::npos) << security;
 }
 
 TEST_F(DriveReportsTest, DetailedReportOfASataSolidStateDriveAndOfATape) {

@@ -277,7 +277,11 @@ int PdDataQdx::getLinkedEnclosureDeviceId(std::uint16_t* out) {
   if (status != 0) return status;
   Adapter* adapter = nullptr;
   std::uint8_t multipath = 0;
-  if (getAdapter(&adapter) != 0 || adapter->isMultipathSupported(&multipath) != 0 || multipath != 1) return -1;
+  if (getAdapter(&adapter) != 0) return -1;
+  // No multipath: no linked enclosure (-1); a support that cannot be read
+  // is that read's status.
+  if (const int read = adapter->isMultipathSupported(&multipath)) return read;
+  if (multipath != 1) return -1;
   *out = info_->linkedEnclosureDeviceId;
   return 0;
 }
@@ -471,7 +475,7 @@ int PdDataQdx::enclosureAttribute(EnclosureAttribute what, std::uint8_t force, s
   }
   if (index == 0xFF) {
     std::uint8_t multipath = 0;
-    if (adapter->isMultipathSupported(&multipath) != 0) return -1;
+    if (const int read = adapter->isMultipathSupported(&multipath)) return read;
     if (multipath != 0) {
       index = info_->connectorIndex[0] != 0xFF ? info_->connectorIndex[0]
                                                : (info_->connectorIndex[1] != 0xFF ? info_->connectorIndex[1] : 0);

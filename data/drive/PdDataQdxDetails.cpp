@@ -36,15 +36,9 @@ std::string hexBytes(const std::uint8_t* bytes, std::size_t count) {
 // Capability questions of the report; a missing adapter answers no.
 struct Capabilities {
   explicit Capabilities(Adapter* adapter) : adapter(adapter) {}
-  // The report's capability questions decide only which rows it shows: a
-  // question that cannot be answered leaves its flag 0, as for "no".
-  std::uint8_t flag(int (Adapter::*query)(std::uint8_t*)) const {
-    std::uint8_t value = 0;
-    if (adapter != nullptr) (void)(adapter->*query)(&value);
-    return value;
-  }
-  // A question whose row shows what it answers: 0 and the flag in *out (0
-  // without an adapter), or the status of the read that failed.
+  // A capability question: 0 and the flag in *out (0 without an adapter),
+  // or the status of the read that failed, never taken as "no": the rows
+  // that rest on it are then marked unread.
   [[nodiscard]] int ask(int (Adapter::*query)(std::uint8_t*), std::uint8_t* out) const {
     *out = 0;
     return adapter != nullptr ? (adapter->*query)(out) : 0;
@@ -167,7 +161,10 @@ int PdDataQdx::buildStateSection(Adapter* adapter, json::Object& section) {
   int temperature = info.temperature;
   bool fromLogPage = false;
   int pageRead = 0;
-  if (caps.flag(&Adapter::isTemperatureSupported) != 1 || info.temperature == 0xFF) {
+  std::uint8_t temperatureSupported = 0;
+  const int temperatureRead = caps.ask(&Adapter::isTemperatureSupported, &temperatureSupported);
+  failure.note(temperatureRead);
+  if (temperatureRead == 0 && (temperatureSupported != 1 || info.temperature == 0xFF)) {
     std::uint8_t page[32] = {};
     pageRead = readTemperatureLogPage(page);
     failure.note(pageRead);
@@ -175,7 +172,7 @@ int PdDataQdx::buildStateSection(Adapter* adapter, json::Object& section) {
     fromLogPage = true;
   }
   section["Drive Temperature"] =
-      Text(pageRead != 0 ? std::string(report::kUnread)
+      Text(temperatureRead != 0 || pageRead != 0 ? std::string(report::kUnread)
                          : fromLogPage && temperature == 0 ? std::string("N/A") : drivetext::temperatureText(temperature));
   section["Predictive Failure Count"] = Number(info.predictiveFailureCount);
   section["S.M.A.R.T alert flagged by drive"] = Text(yesNo(info.predictiveFailureCount != 0));
@@ -234,8 +231,13 @@ int PdDataQdx::connectorNameRule(Adapter* adapter, std::string* name) {
       break;
     }
   }
-  const std::uint8_t extended = caps.flag(&Adapter::isExtendedPortNumberSupported);
-  const std::uint8_t morePhys = caps.flag(&Adapter::isMoreThan8PhysSupported);
+  // Which port numbers name the connectors is the controller's: a failed
+  // read of that leaves the name unread.
+  std::uint8_t extended = 0, morePhys = 0;
+  if (const int status = caps.ask(&Adapter::isExtendedPortNumberSupported, &extended)) return status;
+  if (extended != 1) {
+    if (const int status = caps.ask(&Adapter::isMoreThan8PhysSupported, &morePhys)) return status;
+  }
   std::uint8_t ports[2] = {};
   name->clear();
   if (extended == 1) {
@@ -396,7 +398,12 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
   } else {
     section["Write cache"] = Text("N/A");
   }
-  if (caps.flag(&Adapter::isEmulatedDrivesSupported) != 0) {
+  std::uint8_t emulated = 0;
+  const int emulatedRead = caps.ask(&Adapter::isEmulatedDrivesSupported, &emulated);
+  failure.note(emulatedRead);
+  if (emulatedRead != 0) {
+    section["Sector Size"] = Text(report::kUnread);
+  } else if (emulated != 0) {
     section["Logical Sector Size"] = Text(drivetext::sectorSizeText(info.userDataBlockSize));
     const std::uint64_t logical = info.userDataBlockSize != 0 ? info.userDataBlockSize : 512;
     const std::uint64_t physical = info.physicalSectorExponent < 48 ? logical << info.physicalSectorExponent : 0;

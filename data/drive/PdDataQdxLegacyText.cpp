@@ -291,16 +291,22 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
     text += "Drive:  Not Certified\n";
   }
 
+  // Where the drive's own temperature is to be taken is the controller's:
+  // where that cannot be read the line is unread and the read is named.
   std::uint8_t temperatureSupported = 0;
-  if (adapter == nullptr || adapter->isTemperatureSupported(&temperatureSupported) != 0) temperatureSupported = 0;
+  const int temperatureRead = adapter != nullptr ? adapter->isTemperatureSupported(&temperatureSupported) : 0;
   int temperature = 0;
-  if (temperatureSupported == 1 && info.temperature != 0 && info.temperature != 0xFF) {
+  if (temperatureRead != 0) {
+    temperature = 0;
+  } else if (temperatureSupported == 1 && info.temperature != 0 && info.temperature != 0xFF) {
     temperature = info.temperature;
   } else if (info.powerState == 0) {
     std::uint8_t page[32] = {};
     if (readTemperatureLogPage(page) == 0) temperature = page[9];
   }
-  if (temperature != 0) {
+  if (temperatureRead != 0) {
+    text += format("Drive Temperature : %s\n", report::kUnread);
+  } else if (temperature != 0) {
     const float fahrenheit = static_cast<float>(temperature) * 1.8f + 32.0f;
     text += format("Drive Temperature :%dC (%.2f F)\n", temperature, static_cast<double>(fahrenheit));
   } else {
@@ -308,6 +314,7 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
   }
 
   if (dffNeeded && dffRead != 0) capabilityRead = dffRead;
+  if (temperatureRead != 0 && capabilityRead == 0) capabilityRead = temperatureRead;
   if (info.properties & 0x10) {
     text += "PI Eligibility:  Yes \n";
     text += format("Number of bytes of user data in LBA: %u \n", static_cast<unsigned>(info.userDataBlockSize));

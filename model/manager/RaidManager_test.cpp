@@ -282,6 +282,40 @@ TEST_F(RaidManagerTest, DriveReadsThatFailAreNoAnswers) {
   }
 }
 
+// Answers that rest on a capability of the controller information: one
+// that cannot be read answers the read's status, never "no" (no cache
+// drives to count, no multipath partner).
+TEST_F(RaidManagerTest, AnswersOnControllerCapabilitiesKeepTheStatusOfTheirRead) {
+  const struct {
+    const char* name;
+    bool hooked;
+    int associated;  // status of isVdSscAssociated for VD 0
+    int partner;     // status of the linked enclosure of device 11
+  } cases[] = {
+      {"information read", false, 0, -1},
+      {"information unread", true, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaidManager::releaseAll();
+    RaidManager* rm = manager(mgmt());
+    ASSERT_NE(rm, nullptr);
+    PhysicalDevice* drive = rm->getPdByDeviceId(11);
+    ASSERT_NE(drive, nullptr);
+    std::uint16_t id = 0;
+    ASSERT_EQ(drive->getDeviceId(&id), 0);
+    if (c.hooked) hook({{"opcode", "0x01010000"}, {"status", 3}, {"controller", kMgmtSimIndex}});
+    std::uint8_t associated = 0xEE;
+    EXPECT_EQ(rm->isVdSscAssociated(0, &associated), c.associated);
+    EXPECT_EQ(associated, 0);
+    std::uint16_t partner = 0xEEEE;
+    EXPECT_EQ(drive->getLinkedEnclosureDeviceId(&partner), c.partner);
+    EXPECT_EQ(partner, 0xEEEE);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
 // Whether a virtual drive is there is read from the configuration: one
 // that cannot be read is its status, never "no such drive" (VD 1 is there,
 // VD 7 is not).
@@ -462,7 +496,9 @@ TEST_F(RaidManagerTest, ExtendedConfigurationAndJbodOfTheClassicController) {
   RaidManager* rm = manager(classic());
   Adapter* adapter = nullptr;
   ASSERT_EQ(rm->getAdapter(&adapter), 0);
-  EXPECT_EQ(adapter->isCtrlInfoExtendedSupported(), 1);
+  std::uint8_t extended = 0;
+  EXPECT_EQ(adapter->isCtrlInfoExtendedSupported(&extended), 0);
+  EXPECT_EQ(extended, 1);
   ASSERT_EQ(rm->refresh(), 0);
   ArrayList<Array*>* arrays = nullptr;
   ASSERT_EQ(rm->getArrays(&arrays), 0);
