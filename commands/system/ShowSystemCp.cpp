@@ -625,12 +625,11 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     itcmd::fillItDriveRowFrom(info, deviceId, itcmd::u16At(info, 256) == deviceId, row, pageReads);
     rows.insert(row);
     lastItAttentionController_ = controller->getController();
-    // A row shown with its enclosure marked names the page it rests on.
-    if (pageReads.enclosure != 0) {
-      const std::string what =
-          itcmd::driveEnclosurePageUnread(drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}));
-      noteControllerStatus(controller, pageReads.enclosure, what.c_str());
-      if (first == 0) first = pageReads.enclosure;
+    // A row shown with values marked names each read they rest on.
+    for (const std::string& what : itcmd::drivePagesUnread(
+             drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}), pageReads)) {
+      noteControllerStatus(controller, pageReads.first(), what.c_str());
+      if (first == 0) first = pageReads.first();
     }
   }
   return first;
