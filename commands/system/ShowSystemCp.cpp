@@ -619,7 +619,18 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     const bool foreign = (info[188] & 0x10) != 0;
     const std::uint16_t state = itcmd::u16At(info, 184);
     const bool failing = state == 1 || state == 16 || state == 17 || state == 20 || state == 32;
-    if (!foreign && !failing) continue;
+    if (!foreign && !failing) {
+      // Not listed: the drive's own reads that failed are still named (its
+      // state, which chose it, rests on none of them).
+      itcmd::ItPdPageReads own;
+      own.pages = pageReads.pages;
+      for (const std::string& what : itcmd::drivePagesUnread(
+               drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}), own)) {
+        noteControllerStatus(controller, pageReads.drive, what.c_str());
+        if (first == 0) first = pageReads.drive;
+      }
+      continue;
+    }
     // The record just read fills the row: each drive is asked once.
     json::Object row;
     itcmd::fillItDriveRowFrom(info, deviceId, itcmd::u16At(info, 256) == deviceId, row, pageReads);
