@@ -116,23 +116,31 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
       const int result = itcmd::printItPdDetails(model, *responseObject, deviceId, "", &unread);
       // A report shown with a value marked unread names that read.
       const int failure = result != 0 ? result : unread.status;
-      addDriveStatusRow(path, result != 0 ? "Failed to get PD Info" : failure != 0 ? unread.line.c_str() : "-", failure);
+      if (result != 0 || failure == 0) addDriveStatusRow(path, result != 0 ? "Failed to get PD Info" : "-", failure);
+      else
+        for (const std::string& line : unread.lines) addDriveStatusRow(path, line.c_str(), failure);
       keepFailure(&commandStatus, failure);
       continue;
     }
-    if (info[165] == 1) continue;
     // The record just read fills the row: each drive is asked once.
     const bool isEnclosure = itcmd::u16At(info, 256) == deviceId;
-    if (isEnclosure) continue;
-    json::Object row;
-    itcmd::fillItDriveRowFrom(info, deviceId, false, row, pageReads);
-    table.insert(row);
-    // A row shown with its enclosure marked names the page it rests on.
-    if (pageReads.enclosure != 0) {
-      addDriveStatusRow(path, itcmd::driveEnclosurePageUnread(path).c_str(), pageReads.enclosure);
-      keepFailure(&commandStatus, pageReads.enclosure);
+    if (info[165] != 1 && !isEnclosure) {
+      json::Object row;
+      itcmd::fillItDriveRowFrom(info, deviceId, false, row, pageReads);
+      table.insert(row);
+    }
+    // A row shown with values marked names each read they rest on; a
+    // device that adds no row still names them (an enclosure's own as that
+    // enclosure).
+    const std::vector<std::string> lines =
+        isEnclosure ? itcmd::drivePagesUnread("enclosure " + std::to_string(deviceId), pageReads, "")
+                    : itcmd::drivePagesUnread(path, pageReads);
+    if (!lines.empty()) {
+      for (const std::string& line : lines) addDriveStatusRow(path, line.c_str(), pageReads.first());
+      keepFailure(&commandStatus, pageReads.first());
       continue;
     }
+    if (info[165] == 1 || isEnclosure) continue;
     addDriveStatusRow(path, "-", 0);
   }
   if (table.size() > 0) {

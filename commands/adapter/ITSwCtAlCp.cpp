@@ -202,7 +202,8 @@ int ITSwCtAlCp::fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, 
     const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
     itcmd::ItPdUnread unread;
     const int shown = itcmd::printItPdDetails(model, out, deviceId, "", &unread);
-    if (shown == 0 && unread.status != 0) noteFailure(unread.status, unread.line);
+    if (shown == 0)
+      for (const std::string& line : unread.lines) noteFailure(unread.status, line);
     if (shown == 0) continue;
     // A drive whose information cannot be read keeps its section in its
     // place from the list, marked unread, and is named with the read's

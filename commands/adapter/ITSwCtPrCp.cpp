@@ -400,14 +400,20 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, s
       rows.insert(itcmd::unreadItDriveRow(enclosure, slot, deviceId));
       continue;
     }
-    if (row.begin() == row.end()) continue;
-    // A row shown with its enclosure marked names the page it rests on.
-    if (pageReads.enclosure != 0) {
-      if (first == 0) first = pageReads.enclosure;
-      unread->push_back({itcmd::driveEnclosurePageUnread(drivePlaceText(DrivePlace{
-                             itcmd::pdListEnclosureId(list.data(), i), itcmd::pdListSlot(list.data(), i), deviceId, 0, true})),
-                         pageReads.enclosure});
+    // A row shown with values marked names each read they rest on; a
+    // device that adds no row still names them (an enclosure's own as that
+    // enclosure).
+    const std::vector<std::string> lines =
+        isEnclosure ? itcmd::drivePagesUnread("enclosure " + std::to_string(deviceId), pageReads, "")
+                    : itcmd::drivePagesUnread(drivePlaceText(DrivePlace{itcmd::pdListEnclosureId(list.data(), i),
+                                                                        itcmd::pdListSlot(list.data(), i), deviceId, 0,
+                                                                        true}),
+                                              pageReads);
+    for (const std::string& line : lines) {
+      if (first == 0) first = pageReads.first();
+      unread->push_back({line, pageReads.first()});
     }
+    if (row.begin() == row.end()) continue;
     if (isEnclosure) {
       ++enclosures;
       continue;

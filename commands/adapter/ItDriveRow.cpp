@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ambrisol/AbLibCommand.h"
 #include "cli/services/DocumentTree.h"
 #include "cli/services/SizeText.h"
 #include "commands/adapter/ItLibAccess.h"
@@ -102,21 +103,38 @@ void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool i
   row["DID"] = Number(static_cast<long>(deviceId));
   row["State"] = Text(isEnclosure ? "-" : stateText(u16At(info, kFwState)));
   row["DG"] = Number(0L);
+  // A value resting on a read of the drive's own that failed is marked
+  // where it would stand.
+  const std::string unread(report::kUnread);
   const std::uint16_t blockSize = u16At(info, kBlockSize);
   const bool smallBlocks = blockSize == 0 || blockSize == 512;
-  row["Size"] = Text(isEnclosure ? "-" : kbText(driveSizeKb(u64At(info, kCoercedSize), blockSize)));
-  row["Intf"] = Text(isEnclosure ? "-" : interfaceText(info[kInterface] >> 4));
+  const bool sizeUnread = reads.lacks(AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE);
+  row["Size"] = Text(isEnclosure ? "-" : sizeUnread ? unread : kbText(driveSizeKb(u64At(info, kCoercedSize), blockSize)));
+  const bool interfaceUnread = reads.lacks(AB_DRIVE_UNREAD_INTERFACE);
+  row["Intf"] = Text(isEnclosure ? "-" : interfaceUnread ? unread : interfaceText(info[kInterface] >> 4));
   const std::uint8_t media = info[kMedia];
-  if (isEnclosure) row["Med"] = Text(media == 1 ? "SSD" : "ENCL");
+  if (reads.lacks(AB_DRIVE_UNREAD_MEDIUM)) row["Med"] = Text(unread);
+  else if (isEnclosure) row["Med"] = Text(media == 1 ? "SSD" : "ENCL");
   else if (media == 1) row["Med"] = Text("SSD");
   else if (media == 0) row["Med"] = Text("HDD");
   const bool sed = (info[kSecurity] & 0x01) != 0;
   const bool pi = (info[kProperties] & 0x10) != 0;
   row["SED"] = Text(sed ? "Y" : (isEnclosure ? "-" : "N"));
   row["PI"] = Text(pi ? "Y" : (isEnclosure ? "-" : "N"));
-  row["SeSz"] = Text(isEnclosure ? "-" : (smallBlocks ? std::string("512B") : kbText(blockSize / 1024)));
+  row["SeSz"] = Text(isEnclosure                                  ? std::string("-")
+                     : reads.lacks(AB_DRIVE_UNREAD_BLOCK_SIZE) ? unread
+                     : smallBlocks                             ? std::string("512B")
+                                                               : kbText(blockSize / 1024));
   std::string model;
-  if (modelText(info, &model)) row["Model"] = Text(model);
+  if (reads.lacks(AB_DRIVE_UNREAD_INQUIRY)) {
+    row["Model"] = Text(unread);
+  } else if (modelText(info, &model)) {
+    row["Model"] = Text(model);
+  } else if (interfaceUnread) {
+    // Its form rests on the interface; the name itself was read.
+    const char* raw = reinterpret_cast<const char*>(info + kInquiryModel);
+    row["Model"] = Text(std::string(raw, strnlen(raw, kModelWidth)));
+  }
   row["Sp"] = Text(isEnclosure ? "-" : spinText(info[kSpin]));
 }
 

@@ -24,7 +24,9 @@ namespace itcmd {
                    bool& isEnclosure, std::uint8_t* failedRead = nullptr, ItPdPageReads* pageReads = nullptr);
 
 // The same columns from a record already read; an enclosure the library
-// could not read (`reads.enclosure`) is marked "Unread" in its place.
+// could not read (`reads.enclosure`) is marked "Unread" in its place, and
+// so is each value resting on a read of the drive's own that failed
+// (`reads.unread`: size, sector size, interface, medium, model).
 void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row,
                         const ItPdPageReads& reads = ItPdPageReads{});
 

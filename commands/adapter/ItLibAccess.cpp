@@ -115,10 +115,17 @@ constexpr FailedReadName kFailedReadNames[] = {
 
 [[nodiscard]] int libraryChange(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
                                 std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId,
-                                std::uint8_t* failedRead) {
+                                std::uint8_t* failedRead, DriveReadsAnswer* driveReads) {
   AB_LIB_CMD_PARAM_S record = requestRecord(libCtrlId, group, command, data, dataSize, byte16, deviceId);
   const int status = sendToLibrary(type, &record);
   *failedRead = status != 0 ? *AB_CmdParamAt(&record, AB_CMD_PARAM_FAILED_READ) : 0;
+  if (driveReads != nullptr) {
+    *driveReads = DriveReadsAnswer{};
+    if (*failedRead == AB_FAILED_READ_DRIVE_PAGE) {
+      driveReads->pages = *AB_CmdParamAt(&record, AB_CMD_PARAM_DRIVE_PAGES);
+      std::memcpy(&driveReads->unread, AB_CmdParamAt(&record, AB_CMD_PARAM_DRIVE_UNREAD), sizeof driveReads->unread);
+    }
+  }
   return status;
 }
 
@@ -204,8 +211,9 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i) {
                               std::uint8_t* failedRead, ItPdPageReads* pageReads) {
   std::vector<std::uint8_t> info(kPdInfoSize, 0);
   std::uint8_t failed = 0;
+  DriveReadsAnswer unread;
   int status = libraryChange(type, libCtrlId, AB_PD_CMD_TYPE, AB_PD_GET_INFO, info.data(),
-                             static_cast<std::uint32_t>(info.size()), 0, deviceId, &failed);
+                             static_cast<std::uint32_t>(info.size()), 0, deviceId, &failed, &unread);
   if (pageReads != nullptr) *pageReads = ItPdPageReads{};
   // Only the position rests on that page: what does not show it reads the
   // drive whole.
@@ -216,6 +224,17 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i) {
   }
   if (status != 0 && failed == AB_FAILED_READ_DRIVE_ENCLOSURE && pageReads != nullptr) {
     *pageReads = ItPdPageReads{status, status};
+    status = 0;
+    failed = 0;
+  }
+  // Whole but for what rests on the drive's own reads that failed (and
+  // with them its enclosure or position).
+  if (status != 0 && failed == AB_FAILED_READ_DRIVE_PAGE && pageReads != nullptr) {
+    pageReads->drive = status;
+    pageReads->pages = unread.pages;
+    pageReads->unread = unread.unread;
+    if ((unread.unread & AB_DRIVE_UNREAD_ENCLOSURE) != 0) pageReads->enclosure = status;
+    if ((unread.unread & AB_DRIVE_UNREAD_POSITION) != 0) pageReads->position = status;
     status = 0;
     failed = 0;
   }
@@ -266,6 +285,28 @@ UnreadDevice unreadListedDevice(std::uint8_t ctrl, std::uint16_t enclosure, std:
 
 std::string driveEnclosurePageUnread(const std::string& drive) {
   return "Failed to get the enclosure page of the enclosure of drive " + drive;
+}
+
+std::vector<std::string> drivePagesUnread(const std::string& drive, const ItPdPageReads& reads, const char* kind) {
+  struct PageName {
+    std::uint8_t page;
+    const char* name;
+  };
+  static constexpr PageName kPages[] = {
+      {AB_DRIVE_PAGE_SAS_DEVICE, "the SAS device page"},
+      {AB_DRIVE_PAGE_SAS_PHY, "the SAS PHY page"},
+      {AB_DRIVE_PAGE_SAS_EXPANDER, "the SAS expander page"},
+      {AB_DRIVE_PAGE_PORTS, "the ports (the SAS IO unit and PHY pages)"},
+      {AB_DRIVE_PAGE_INQUIRY, "the INQUIRY data"},
+      {AB_DRIVE_PAGE_IDENTIFICATION, "the device identification page"},
+      {AB_DRIVE_PAGE_MEDIUM, "the media type"},
+      {AB_DRIVE_PAGE_CAPACITY, "the capacity"},
+  };
+  std::vector<std::string> lines;
+  if (reads.enclosure != 0) lines.push_back(driveEnclosurePageUnread(drive));
+  for (const PageName& p : kPages)
+    if ((reads.pages & p.page) != 0) lines.push_back("Failed to get " + std::string(p.name) + " of " + kind + drive);
+  return lines;
 }
 
 std::string enclosurePageUnread(std::uint16_t enclosure) {

@@ -59,9 +59,16 @@ bool adapterOf(CpController* controller, AdapterRef* out);
 // itself (the flash, locate): *failedRead says which of those reads failed
 // when its failure is the request's (AB_FAILED_READ; 0 otherwise), and
 // failedReadName names it (null for a value that names none).
+// With `driveReads`: PD/0 answered AB_FAILED_READ_DRIVE_PAGE also says
+// which of the drive's reads failed and the values resting on them (0
+// otherwise).
+struct DriveReadsAnswer {
+  std::uint8_t pages = 0;
+  std::uint16_t unread = 0;
+};
 [[nodiscard]] int libraryChange(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
                                 std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId,
-                                std::uint8_t* failedRead);
+                                std::uint8_t* failedRead, DriveReadsAnswer* driveReads = nullptr);
 const char* failedReadName(std::uint8_t failedRead);
 
 // Controller information: the whole 2384 bytes are copied to out whatever
@@ -84,9 +91,21 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i);
 // the library answered the record whole but for them: the page's status
 // for the drive's enclosure (the EID shown, and its position with it), or
 // for its position alone; 0 for what was read.
+// The drive's own reads that failed (its device, PHY, expander or IO unit
+// page, an INQUIRY, a READ CAPACITY: AB_DRIVE_PAGE bits in `pages`) leave
+// the values resting on them (AB_DRIVE_UNREAD bits in `unread`) not known,
+// with their status in `drive`.
 struct ItPdPageReads {
   int enclosure = 0;
   int position = 0;
+  int drive = 0;
+  std::uint8_t pages = 0;
+  std::uint16_t unread = 0;
+  // Whether a value resting on the drive's own reads (AB_DRIVE_UNREAD
+  // bits) is not known.
+  bool lacks(std::uint16_t values) const { return (unread & values) != 0; }
+  // The status of the first thing not read, 0 when everything was.
+  int first() const { return enclosure != 0 ? enclosure : drive != 0 ? drive : position; }
 };
 // Drive information of one device, 512 bytes; asked afresh on every call.
 // With `failedRead`, a failure the library answers for a read it lacks
@@ -95,13 +114,20 @@ struct ItPdPageReads {
 // library answers whole but for its enclosure position is the drive's:
 // copied to out and answered 0 (the page's status in `pageReads` when
 // given). One whole but for its enclosure (the drive cache could not read
-// its enclosure page) is the same with `pageReads`; without it, where
-// nothing can mark that enclosure, the read fails with the page's status.
+// its enclosure page), or for the values resting on the drive's own reads
+// that failed, is the same with `pageReads`; without it, where nothing can
+// mark those values, the read fails with the first failure's status.
 [[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out,
                               std::uint8_t* failedRead = nullptr, ItPdPageReads* pageReads = nullptr);
 // The line naming the enclosure page of a drive's enclosure that could not
 // be read; `drive` names the drive ("/c3/s0").
 std::string driveEnclosurePageUnread(const std::string& drive);
+// The lines naming what a record read with `reads` lacks: its
+// enclosure's page, then each of the drive's own reads that failed
+// (`drive` names the drive, after `kind`: "enclosure 1" with "" for an
+// enclosure's own device); each is named with reads.first().
+std::vector<std::string> drivePagesUnread(const std::string& drive, const ItPdPageReads& reads,
+                                          const char* kind = "drive ");
 // How a device of the drive list whose information could not be read is
 // named: a drive by its slot with `driveText` (null: the text names its
 // enclosure and slot); an enclosure's own device

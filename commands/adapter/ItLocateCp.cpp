@@ -56,8 +56,11 @@ std::string failureText(int status, const LocateForm& form) {
     // its enclosure serves, and the locate, which rests on that enclosure,
     // names the page it lacks.
     itcmd::ItPdPageReads pageReads;
-    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, nullptr, &pageReads);
-        read != 0) {
+    // A record that lacks values of the drive's own reads is not taken for
+    // the drive's: the locate is not sent, as for a record not read.
+    int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, nullptr, &pageReads);
+    if (read == 0) read = pageReads.drive;
+    if (read != 0) {
       char path[32];
       std::snprintf(path, sizeof path, "/c%d/s%d", cp.getControllerIndex(), places[i].slot);
       cp.addDriveStatusRow(path, "Failed to get PD Info", read);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "ambrisol/AbLibCommand.h"
 #include "cli/services/DocumentTree.h"
 #include "cli/services/SizeText.h"
 #include "commands/adapter/ItDriveRow.h"
@@ -102,13 +103,26 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   const int status = getItPdInfo(type, libCtrlId, deviceId, r, nullptr, &pageReads);
   if (status != 0) return status;
   const std::uint16_t enclosure = u16At(r, 256);
-  if (enclosure == deviceId || r[165] == 1) return 0;
   const std::uint8_t slot = r[259];
   const std::string path = itDrivePath(controllerIndexOf(id), enclosure, slot);
   const std::string base = "Drive " + path;
-  // What rests on the drive's enclosure page is marked; the page is named.
-  const int pageRead = pageReads.enclosure != 0 ? pageReads.enclosure : pageReads.position;
-  if (pageRead != 0 && unread != nullptr) *unread = {driveEnclosurePageUnread(path), pageRead};
+  // What rests on the drive's enclosure page, or on a read of the drive's
+  // own that failed, is marked; each such read is named, also for a device
+  // that adds no report (an enclosure's own is named as that enclosure).
+  const int pageRead = pageReads.first();
+  if (pageRead != 0 && unread != nullptr) {
+    const bool own = enclosure == deviceId;
+    unread->lines = own ? drivePagesUnread("enclosure " + std::to_string(enclosure), pageReads, "")
+                        : drivePagesUnread(path, pageReads);
+    if (unread->lines.empty()) unread->lines.push_back(driveEnclosurePageUnread(path));
+    unread->status = pageRead;
+  }
+  if (enclosure == deviceId || r[165] == 1) return 0;
+  // A value marked in its place: the read's status.
+  auto shown = [&](std::uint16_t values, Text value) {
+    return pageReads.lacks(values) ? Text(unreadText(static_cast<std::uint32_t>(pageReads.drive))) : value;
+  };
+  constexpr std::uint16_t kSizes = AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE;
 
   json::Object state;
   state["Shield Counter"] = Number(static_cast<long>(r[420]));
@@ -131,30 +145,39 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   const std::uint64_t raw = u64At(r, 232);
   json::Object attributes;
   attributes["SN"] = Text(ataSerialNumber(identify));
-  attributes["Manufacturer Id"] = Text(fixedText(r, 12, 8));
-  attributes["Model Number"] = Text(fixedText(r, 20, 16));
+  attributes["Manufacturer Id"] = shown(AB_DRIVE_UNREAD_INQUIRY, Text(fixedText(r, 12, 8)));
+  attributes["Model Number"] = shown(AB_DRIVE_UNREAD_INQUIRY, Text(fixedText(r, 20, 16)));
   attributes["NAND Vendor"] = Text("NA");
   std::string wwn;
   for (int i = 0; i < 8; ++i) wwn += format("%02llx", r[108 + i]);
-  attributes["WWN"] = Text(wwn);
+  attributes["WWN"] = shown(AB_DRIVE_UNREAD_NAME, Text(wwn));
   std::string revision;
   for (int i = 36; i < 40; ++i)
     if (r[i] != 0) revision += static_cast<char>(r[i]);
-  attributes["Firmware Revision"] = Text(revision);
-  attributes["Raw size"] = Text(sizeText(raw, blockSize));
-  attributes["Coerced size"] = Text(sizeText(u64At(r, 248), blockSize));
-  attributes["Non Coerced size"] = Text(sizeText(u64At(r, 240), blockSize));
+  attributes["Firmware Revision"] = shown(AB_DRIVE_UNREAD_INQUIRY, Text(revision));
+  attributes["Raw size"] = shown(kSizes, Text(sizeText(raw, blockSize)));
+  attributes["Coerced size"] = shown(kSizes, Text(sizeText(u64At(r, 248), blockSize)));
+  attributes["Non Coerced size"] = shown(kSizes, Text(sizeText(u64At(r, 240), blockSize)));
   attributes["Device Speed"] = Text(speedText(r[167]));
-  attributes["Link Speed"] = Text(speedText(r[187]));
+  attributes["Link Speed"] = shown(AB_DRIVE_UNREAD_LINK, Text(speedText(r[187])));
   if (r[401] == 3) attributes["NCQ setting"] = Text("N/A");
   attributes["Sector Size"] =
-      Text(blockSize == 0 || blockSize == 512 ? std::string("512B") : kbText(blockSize / 1024));
+      shown(AB_DRIVE_UNREAD_BLOCK_SIZE,
+            Text(blockSize == 0 || blockSize == 512 ? std::string("512B") : kbText(blockSize / 1024)));
   attributes["Config ID"] = Text(configId);
   // 64-bit counts: report integers are 32-bit, a whole floating-point
   // number shows every digit.
-  attributes["Number of Blocks"] = Whole(static_cast<double>(raw), kNoDecimals);
-  attributes["Capacity (Bytes)"] =
-      Whole(static_cast<double>(raw) * static_cast<double>(blockSize == 0 ? 512u : blockSize), kNoDecimals);
+  if (pageReads.lacks(AB_DRIVE_UNREAD_SIZE)) {
+    attributes["Number of Blocks"] = Text(unreadText(static_cast<std::uint32_t>(pageReads.drive)));
+  } else {
+    attributes["Number of Blocks"] = Whole(static_cast<double>(raw), kNoDecimals);
+  }
+  if (pageReads.lacks(kSizes)) {
+    attributes["Capacity (Bytes)"] = Text(unreadText(static_cast<std::uint32_t>(pageReads.drive)));
+  } else {
+    attributes["Capacity (Bytes)"] =
+        Whole(static_cast<double>(raw) * static_cast<double>(blockSize == 0 ? 512u : blockSize), kNoDecimals);
+  }
 
   json::Object policies;
   if (pageReads.position != 0) {
@@ -165,7 +188,7 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   std::string ports;
   if (u64At(r, 200) != 0) ports += format("%lld(path0) ", r[166] & 0x0F);
   if (u64At(r, 208) != 0) ports += format("%lld(path1) ", r[166] >> 4);
-  policies["Connected Port Number"] = Text(ports);
+  policies["Connected Port Number"] = shown(AB_DRIVE_UNREAD_PORTS, Text(ports));
   policies["Sequence Number"] = Number(static_cast<long>(u16At(r, 2)));
   policies["Commissioned Spare"] = Text(yesNo((r[408] & 0x80) != 0));
   policies["Emergency Spare"] = Text(yesNo((r[409] & 0x01) != 0));
@@ -193,7 +216,7 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
     port["Port"] = Number(static_cast<long>(n));
     port["Status"] = Text(passive ? "Passive" : "Active");
     const std::uint8_t speed = passive || (n == 1 && broken == 0) ? r[421] : r[187];
-    port["Linkspeed"] = Text(speedText(speed));
+    port["Linkspeed"] = shown(AB_DRIVE_UNREAD_LINK, Text(speedText(speed)));
     port["SAS address"] = Text(format("0x%llx", static_cast<long long>(u64At(r, 200 + 8 * n))));
     portList.insert(port);
     if (!(n + 1 < r[192] && n + 1 <= 1)) break;
@@ -204,11 +227,16 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   detailed[base + " State"] = state;
   detailed[base + " Device attributes"] = attributes;
   detailed[base + " Policies/Settings"] = policies;
+  // Shown for a known interface that has it, and for one not read.
   const std::uint8_t kind = r[189] >> 4;
-  if (kind == 2 || kind == 3 || kind == 5) {
-    std::string inquiry;
-    for (int i = 4; i < 100; ++i) inquiry += format("%02llx ", r[i]);
-    detailed["Inquiry Data"] = Text(inquiry, kBlockText);
+  if (kind == 2 || kind == 3 || kind == 5 || pageReads.lacks(AB_DRIVE_UNREAD_INTERFACE)) {
+    if (pageReads.lacks(AB_DRIVE_UNREAD_INQUIRY)) {
+      detailed["Inquiry Data"] = Text(unreadText(static_cast<std::uint32_t>(pageReads.drive)));
+    } else {
+      std::string inquiry;
+      for (int i = 4; i < 100; ++i) inquiry += format("%02llx ", r[i]);
+      detailed["Inquiry Data"] = Text(inquiry, kBlockText);
+    }
   }
 
   json::Object row;

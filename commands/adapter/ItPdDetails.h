@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Controller;
 namespace json {
@@ -13,10 +14,10 @@ class Object;
 
 namespace itcmd {
 
-// A value of a drive's report that could not be read: the line naming
-// the read and its status (0: every value was read).
+// The values of a drive's report that could not be read: a line naming
+// each read and their status (0: every value was read).
 struct ItPdUnread {
-  std::string line;
+  std::vector<std::string> lines;
   int status = 0;
 };
 // Adds the drive's report to response; 0, or the status of a failed

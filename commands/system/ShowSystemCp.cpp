@@ -619,18 +619,28 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     const bool foreign = (info[188] & 0x10) != 0;
     const std::uint16_t state = itcmd::u16At(info, 184);
     const bool failing = state == 1 || state == 16 || state == 17 || state == 20 || state == 32;
-    if (!foreign && !failing) continue;
+    if (!foreign && !failing) {
+      // Not listed: the drive's own reads that failed are still named (its
+      // state, which chose it, rests on none of them).
+      itcmd::ItPdPageReads own;
+      own.pages = pageReads.pages;
+      for (const std::string& what : itcmd::drivePagesUnread(
+               drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}), own)) {
+        noteControllerStatus(controller, pageReads.drive, what.c_str());
+        if (first == 0) first = pageReads.drive;
+      }
+      continue;
+    }
     // The record just read fills the row: each drive is asked once.
     json::Object row;
     itcmd::fillItDriveRowFrom(info, deviceId, itcmd::u16At(info, 256) == deviceId, row, pageReads);
     rows.insert(row);
     lastItAttentionController_ = controller->getController();
-    // A row shown with its enclosure marked names the page it rests on.
-    if (pageReads.enclosure != 0) {
-      const std::string what =
-          itcmd::driveEnclosurePageUnread(drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}));
-      noteControllerStatus(controller, pageReads.enclosure, what.c_str());
-      if (first == 0) first = pageReads.enclosure;
+    // A row shown with values marked names each read they rest on.
+    for (const std::string& what : itcmd::drivePagesUnread(
+             drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}), pageReads)) {
+      noteControllerStatus(controller, pageReads.first(), what.c_str());
+      if (first == 0) first = pageReads.first();
     }
   }
   return first;

@@ -201,6 +201,77 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
   }
 }
 
+// A drive of the cache whose own pages or answers cannot be read when its
+// information (PD/0) is asked: the record is answered with the rest of
+// what was read, the reads that failed and the values resting on them
+// noted, those values left 0 (not known), the first failure's status the
+// answer. Its allowed operations (PD/20), which keep no such record, still
+// answer the status.
+TEST_F(IrCache, DrivePageThatCannotBeReadLeavesOnlyItsValuesUnread) {
+  using Info = VZ_PD_INFO;
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint32_t status;
+    uint8_t pages;
+    uint16_t unread;
+    bool (*left)(const Info &);  // the values resting on it are 0
+  } rows[] = {
+      // The drive is behind the expander: its link is on the expander's PHY.
+      {"its expander PHY's page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "sasExpander.1"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004, AB_DRIVE_PAGE_SAS_EXPANDER, AB_DRIVE_UNREAD_LINK,
+       [](const Info &i) { return i.linkSpeed == 0 && i.connectedPorts != 0 && (i.ddfInterface >> 4) != 0; }},
+      {"an adapter PHY's page, for its ports",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "sasPhy.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004, AB_DRIVE_PAGE_PORTS, AB_DRIVE_UNREAD_PORTS,
+       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }},
+      {"the adapter's ports",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "sasIoUnit.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004, AB_DRIVE_PAGE_PORTS, AB_DRIVE_UNREAD_PORTS,
+       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }},
+      {"its block size", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x25"}, {"errno", "EIO"}}, 0x8017,
+       AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_BLOCK_SIZE,
+       [](const Info &i) { return i.userDataBlockSize == 0 && i.rawSize != 0; }},
+      {"its INQUIRY", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}}, 0x8017,
+       AB_DRIVE_PAGE_INQUIRY, AB_DRIVE_UNREAD_INQUIRY,
+       [](const Info &i) { return i.inquiryData[8] == 0 && i.inquiryData[0] == 0 && i.rawSize != 0; }},
+  };
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      const std::vector<QdxPdAddress> list = driveList(kIr);
+      ASSERT_EQ(list.size(), 7u) << r.what;
+      // The first drive of no volume (the enclosure's own record is first).
+      const QdxPdAddress drive = list[4];
+      hookOnce(r.hook);
+      Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIr, sizeof(Info));
+      info.rec.pdDeviceId = drive.deviceId;
+      EXPECT_EQ(static_cast<uint32_t>(info.send()), r.status) << r.what;
+      EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_DRIVE_PAGE) << r.what;
+      EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_PAGES), r.pages) << r.what;
+      uint16_t unread = 0;
+      std::memcpy(&unread, AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_UNREAD), sizeof unread);
+      EXPECT_EQ(unread, r.unread) << r.what;
+      const Info &got = info.as<Info>();
+      EXPECT_EQ(got.deviceId, drive.deviceId) << r.what;
+      EXPECT_EQ(got.slotNumber, drive.slotNumber) << r.what;
+      EXPECT_EQ(got.sasAddress[0], drive.sasAddress[0]) << r.what;
+      EXPECT_EQ(got.enclosureDeviceId, drive.enclosureDeviceId) << r.what << ": its place from the cache";
+      EXPECT_TRUE(r.left(got)) << r.what;
+      hookOnce(r.hook);
+      Cmd allowed(AB_PD_CMD_TYPE, AB_PD_GET_ALLOWED_OPS, kIr, 4);
+      allowed.rec.pdDeviceId = drive.deviceId;
+      EXPECT_EQ(static_cast<uint32_t>(allowed.send()), r.status) << r.what;
+      // Unhooked, the record is read whole.
+      Cmd again(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIr, sizeof(Info));
+      again.rec.pdDeviceId = drive.deviceId;
+      EXPECT_EQ(again.send(), 0) << r.what;
+      EXPECT_NE(again.as<Info>().rawSize, 0u) << r.what;
+    });
+  }
+}
+
 // A device the walk found whose INQUIRY or enclosure page cannot be read
 // keeps its place (device id, slot, address) in a whole drive list; the
 // commands naming it answer the read's status, the others are answered as

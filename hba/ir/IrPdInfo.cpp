@@ -29,13 +29,26 @@ constexpr uint32_t kAllowMakeOnline = 1u << 0, kAllowMakeOffline = 1u << 1, kAll
 template <class T>
 using Read = PageRead<T>;
 
+constexpr uint8_t kTypeNotKnown = 0x1F;
+
 uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast<uint8_t>(rate - 7) : 0; }
+
+// A read of the record that failed: noted in `reads` when the caller keeps
+// the drive's failed reads (the values resting on it left 0, not known,
+// and the record goes on: AB_SUCCESS); else the record fails with it.
+[[nodiscard]] uint32_t failedRead(PdInfoReads *reads, uint8_t page, uint16_t values, uint32_t rc) {
+  if (reads == nullptr || !reads->keepDrive) return rc;
+  reads->drive.fail(page, values, rc);
+  return AB_SUCCESS;
+}
 
 // The drive's link speed (0: not known to the PHY), or the status of the
 // page that could not be read: an unread speed is no speed "Unknown".
-[[nodiscard]] uint32_t linkSpeed(uint32_t ctrlId, const Mpi2SasDevicePage0 &d, uint8_t *speed) {
+// `*page` is the page read.
+[[nodiscard]] uint32_t linkSpeed(uint32_t ctrlId, const Mpi2SasDevicePage0 &d, uint8_t *speed, uint8_t *page) {
   *speed = 0;
   if (d.EnclosureHandle == 1) {
+    *page = AB_DRIVE_PAGE_SAS_PHY;
     Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
     if (!phy.ok()) {
       DebugLog("GetPDInfoFunc: GetSasPhyPage0 failed rval %x\n", phy.rc);
@@ -44,6 +57,7 @@ uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast
     *speed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
     return AB_SUCCESS;
   }
+  *page = AB_DRIVE_PAGE_SAS_EXPANDER;
   Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasExpander, 1,
                                  kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
   if (!exp.ok()) {
@@ -92,7 +106,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
 
 [[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, PdInfoReads *reads) {
   DebugLog("GetPDInfoFunc: Start GetPDInfoFunc");
-  if (reads) *reads = PdInfoReads{};
+  if (reads) {
+    const bool keepDrive = reads->keepDrive;
+    *reads = PdInfoReads{};
+    reads->keepDrive = keepDrive;
+  }
   std::memset(info, 0, sizeof *info);
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
@@ -171,9 +189,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
       uint32_t rc = GetBlockSizeUsingReadCapacity(address, &size, byNumber);
       if (rc != AB_SUCCESS) {
         DebugLog("GetPdInfoFunc: GetBlockSizeUsingReadCapacity Failed !!!%d ", rc);
-        return rc;
+        rc = failedRead(reads, AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_BLOCK_SIZE, rc);
+        if (rc != AB_SUCCESS) return rc;
+      } else {
+        info->userDataBlockSize = size;
       }
-      info->userDataBlockSize = size;
     }
   } else {
     DebugLog("GetPdInfoFunc: This is not a hard disk. Getting various sizes does not make sense");
@@ -190,29 +210,45 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   DebugLog("GetPDInfoFunc: AB_PD_State = 0x%X\n", state);
 
   // The drive's answers give its model, vendor, names, size and medium: a
-  // record without one of them is not shown with zeros in its stead.
+  // record without one of them is not shown with zeros in its stead (its
+  // values marked not known when the caller keeps them, else it fails).
   uint32_t rc = FireSCSIInquiry(address, sizeof info->inquiryData, info->inquiryData, 0, byNumber);
   if (rc != AB_SUCCESS) {
     DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
-    return rc;
+    // Nothing half-read is kept; the type it would give is the cache's.
+    std::memset(info->inquiryData, 0, sizeof info->inquiryData);
+    info->inquiryData[0] = pd.deviceType == kTypeNotKnown ? 0 : pd.deviceType;
+    rc = failedRead(reads, AB_DRIVE_PAGE_INQUIRY, AB_DRIVE_UNREAD_INQUIRY, rc);
+    if (rc != AB_SUCCESS) return rc;
   }
   rc = FireSCSIInquiry(address, sizeof info->deviceIdentification, info->deviceIdentification, 0x83, byNumber);
   if (rc != AB_SUCCESS) {
     DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x%x, deviceId %d, rval %x\n", 0x83, deviceId, rc);
-    return rc;
+    std::memset(info->deviceIdentification, 0, sizeof info->deviceIdentification);
+    rc = failedRead(reads, AB_DRIVE_PAGE_IDENTIFICATION, AB_DRIVE_UNREAD_NAME, rc);
+    if (rc != AB_SUCCESS) return rc;
   }
   info->progressArea[32] = static_cast<uint8_t>(vol.badBlockTableFull);  // byte 292
   info->notCertified = (disk.PhysDiskStatusFlags & kMpi2PhysDiskFlagsNotCertified) ? 1 : 0;
 
+  // The drive's place comes from the cache, which holds it whatever its
+  // pages answer now; its link and interface rest on its device page.
   Read<Mpi2SasDevicePage0> dev(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0,
                                kMpi2PgadForm2 | pd.devHandle);
-  if (!dev.ok()) {
+  const bool devRead = dev.ok();
+  if (!devRead) {
     DebugLog("GetPDInfoFunc: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId, dev.rc);
-    return dev.rc;
+    rc = failedRead(reads, AB_DRIVE_PAGE_SAS_DEVICE, AB_DRIVE_UNREAD_LINK | AB_DRIVE_UNREAD_INTERFACE,
+                    dev.rc != AB_SUCCESS ? dev.rc : AB_ERR_INVALID_PARAM);
+    if (rc != AB_SUCCESS) return rc;
+  } else {
+    uint8_t page = 0;
+    rc = linkSpeed(ctrlId, dev.page(), &info->linkSpeed, &page);
+    if (rc != AB_SUCCESS) {
+      rc = failedRead(reads, page, AB_DRIVE_UNREAD_LINK, rc);
+      if (rc != AB_SUCCESS) return rc;
+    }
   }
-  const Mpi2SasDevicePage0 &d = dev.page();
-  rc = linkSpeed(ctrlId, d, &info->linkSpeed);
-  if (rc != AB_SUCCESS) return rc;
   info->enclosureDeviceId = pd.enclDeviceId;
   info->enclosureIndex = pd.enclIndex;
   info->slotNumber = pd.slot;
@@ -223,7 +259,9 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   rc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
   if (rc != AB_SUCCESS) {
     DebugLog("GetPDInfoFunc: GetConnectedPortBitmap failed, rval %x\n", rc);
-    return rc;
+    info->connectedPorts = 0;
+    rc = failedRead(reads, AB_DRIVE_PAGE_PORTS, AB_DRIVE_UNREAD_PORTS, rc);
+    if (rc != AB_SUCCESS) return rc;
   }
 
   if (isDisk) {
@@ -231,9 +269,10 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     if (spare) info->ddfFlags |= 0x04;
     if (kind == 2) info->ddfFlags |= 0x10;
   }
-  if (d.DeviceInfo & (kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget))
+  const uint32_t deviceInfo = devRead ? dev.page().DeviceInfo : 0;
+  if (deviceInfo & (kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget))
     info->ddfInterface = 0x30;
-  else if (d.DeviceInfo & kMpi2SasDeviceInfoSspTarget)
+  else if (deviceInfo & kMpi2SasDeviceInfoSspTarget)
     info->ddfInterface = 0x20;
 
   if (isDisk) {
@@ -242,9 +281,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
       rc = FireReadCapacity(address, &last, byNumber);
       if (rc != AB_SUCCESS) {
         DebugLog("GetPDInfoFunc: FireReadCapacity failed, deviceId %d, rval %x\n", deviceId, rc);
-        return rc;
+        rc = failedRead(reads, AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_SIZE, rc);
+        if (rc != AB_SUCCESS) return rc;
+      } else {
+        info->rawSize = info->nonCoercedSize = info->coercedSize = last;
       }
-      info->rawSize = info->nonCoercedSize = info->coercedSize = last;
     } else {
       Read<Mpi2RaidPhysDiskPage0> p(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0,
                                     byNumber ? kMpi2PgadForm1 | physDiskNum : kMpi2PgadForm2 | pd.devHandle);
@@ -317,13 +358,17 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   rc = GetPDMediaType(address, &info->mediaType, byNumber);
   if (rc != AB_SUCCESS) {
     DebugLog("GetPDInfoFunc: GetPDMediaType failed, deviceId %d, rval %x\n", deviceId, rc);
-    return rc;
+    info->mediaType = 0;
+    rc = failedRead(reads, AB_DRIVE_PAGE_MEDIUM, AB_DRIVE_UNREAD_MEDIUM, rc);
+    if (rc != AB_SUCCESS) return rc;
   }
   if (raid && kind == 0 && reads) {
     // A permission that cannot be found is no refusal: its status is kept
     // apart, the rest of the record is still read.
+    // It rests on the device page too: one not read is its status.
     bool spare = false;
-    reads->spare = IsSpareAllowed(ctrlId, *info, d.DeviceInfo, &spare);
+    reads->spare = devRead ? IsSpareAllowed(ctrlId, *info, deviceInfo, &spare)
+                           : (dev.rc != AB_SUCCESS ? dev.rc : static_cast<uint32_t>(AB_ERR_INVALID_PARAM));
     if (reads->spare != AB_SUCCESS)
       DebugLog("GetPDInfoFunc: whether device %d may become a hot spare could not be read, rval %x\n", deviceId,
                reads->spare);
@@ -377,16 +422,15 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   if (rec->dataSize < sizeof(VZ_PD_INFO)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   PdInfoReads reads;
+  reads.keepDrive = true;
   const uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData), &reads);
   if (rc != AB_SUCCESS) return rc;
   if (reads.spare != AB_SUCCESS) return reads.spare;
   // The enclosure fields the cache could not read: the position rests on
   // the same page.
-  if (CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId))
-    if (const uint32_t page = GetPdEnclosurePageStatus(&ctrl->pdInfo, rec->pdDeviceId))
-      return AB_NoteFailedRead(rec, AB_FAILED_READ_DRIVE_ENCLOSURE, page);
-  if (reads.position != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_LEVEL, reads.position);
-  return AB_SUCCESS;
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
+  const uint32_t page = ctrl != nullptr ? GetPdEnclosurePageStatus(&ctrl->pdInfo, rec->pdDeviceId) : AB_SUCCESS;
+  return AB_AnswerDriveReads(rec, reads.drive, page, reads.position);
 }
 
 [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {

@@ -20,12 +20,20 @@ struct PdInfoReads {
   uint32_t spare = 0;
   uint32_t volume = 0;
   uint32_t position = 0;
+  // Set by the caller: a failed read of the drive's own (its device, PHY,
+  // expander or IO unit page, an INQUIRY, a READ CAPACITY) is noted in
+  // `drive` and the record goes on without the values resting on it (left
+  // 0); unset, such a read fails the record with its status.
+  bool keepDrive = false;
+  AB_DRIVE_READS drive;
 };
 // The drive's record; the hot-spare permission is found only when `reads`
 // is given.
 [[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, PdInfoReads *reads = nullptr);
 // PD/0: the record; a hot-spare permission that cannot be found fails it
-// with that status; a drive whose enclosure page the drive cache could not
+// with that status; the drive's own reads that failed with the first's,
+// the record whole but for the values resting on them
+// (AB_FAILED_READ_DRIVE_PAGE, AB_AnswerDriveReads); a drive whose enclosure page the drive cache could not
 // read with that page's status, the record whole but for its enclosure id
 // and position (AB_FAILED_READ_DRIVE_ENCLOSURE); else a position that
 // cannot be read with its page's, the record whole but for it

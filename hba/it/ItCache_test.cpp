@@ -352,6 +352,73 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
   }
 }
 
+// A drive of the cache whose own pages or answers cannot be read when its
+// information (PD/0) is asked: the record is answered with the rest of
+// what was read, the reads that failed and the values resting on them
+// noted, those values left 0 (not known), the first failure's status the
+// answer. Its allowed operations (PD/20), which keep no such record, still
+// answer the status.
+TEST_F(ItCache, DrivePageThatCannotBeReadLeavesOnlyItsValuesUnread) {
+  using Info = VZ_PD_INFO;
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint32_t status;
+    uint8_t pages;
+    uint16_t unread;
+    bool (*left)(const Info &);  // the values resting on it are 0
+  } rows[] = {
+      {"its device page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004, AB_DRIVE_PAGE_SAS_DEVICE, AB_DRIVE_UNREAD_LINK | AB_DRIVE_UNREAD_PORTS | AB_DRIVE_UNREAD_INTERFACE,
+       [](const Info &i) { return i.linkSpeed == 0 && i.connectedPorts == 0 && (i.ddfInterface >> 4) == 0; }},
+      {"its expander PHY's page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "sasExpander.1"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004, AB_DRIVE_PAGE_SAS_EXPANDER, AB_DRIVE_UNREAD_LINK | AB_DRIVE_UNREAD_PORTS,
+       [](const Info &i) { return i.linkSpeed == 0 && i.connectedPorts == 0 && (i.ddfInterface >> 4) == 2; }},
+      // The first READ CAPACITY gives the block size, the second the size.
+      {"its block size", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x25"}, {"errno", "EIO"}}, 0x8017,
+       AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_BLOCK_SIZE,
+       [](const Info &i) { return i.userDataBlockSize == 0 && i.rawSize != 0; }},
+      {"its size", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x25"}, {"errno", "EIO"}, {"after", 1}}, 0x8017,
+       AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_SIZE,
+       [](const Info &i) { return i.rawSize == 0 && i.coercedSize == 0 && i.userDataBlockSize != 0; }},
+      {"its INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}}, 0x8017,
+       AB_DRIVE_PAGE_INQUIRY, AB_DRIVE_UNREAD_INQUIRY,
+       [](const Info &i) { return i.inquiryData[8] == 0 && i.inquiryData[0] == 0 && i.rawSize != 0; }},
+  };
+  for (const Row &r : rows) {
+    fresh([&] {
+      initIt();
+      const uint16_t drive = 2;  // the first drive of the enclosure
+      hookOnce(r.hook);
+      Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(Info));
+      info.rec.pdDeviceId = drive;
+      EXPECT_EQ(static_cast<uint32_t>(send(info)), r.status) << r.what;
+      EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_DRIVE_PAGE) << r.what;
+      EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_PAGES), r.pages) << r.what;
+      uint16_t unread = 0;
+      std::memcpy(&unread, AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_UNREAD), sizeof unread);
+      EXPECT_EQ(unread, r.unread) << r.what;
+      const Info &got = info.as<Info>();
+      EXPECT_EQ(got.deviceId, drive) << r.what;
+      EXPECT_EQ(got.slotNumber, 0) << r.what;
+      EXPECT_EQ(got.sasAddress[0], kDrive0) << r.what;
+      EXPECT_NE(got.enclosureDeviceId, 0xFFFF) << r.what << ": its place from the cache";
+      EXPECT_TRUE(r.left(got)) << r.what;
+      hookOnce(r.hook);
+      Cmd allowed(AB_PD_CMD_TYPE, AB_PD_GET_ALLOWED_OPS, kIt, 4);
+      allowed.rec.pdDeviceId = drive;
+      EXPECT_EQ(static_cast<uint32_t>(send(allowed)), r.status) << r.what;
+      // Unhooked, the record is read whole.
+      Cmd again(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(Info));
+      again.rec.pdDeviceId = drive;
+      EXPECT_EQ(send(again), 0) << r.what;
+      EXPECT_NE(again.as<Info>().rawSize, 0u) << r.what;
+    });
+  }
+}
+
 // An enclosure whose own device's (the SEP's) enclosure page cannot be
 // read, in the walk or in its own entry, keeps its place in a whole drive
 // list as that enclosure's device, unread; its drives are listed in it and

@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t kAllowLocate = 1u << 11, kAllowNoVolumes = 1u << 13;
 constexpr uint32_t kNvmeDevice = 3;
+constexpr uint8_t kTypeNotKnownInquiry = 0x1F;
 
 template <class T>
 struct Read {
@@ -65,44 +66,69 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   }
 }
 
+// A read of the record that failed: with `reads` it is noted there, the
+// values resting on it left as they are (not known) and the record goes
+// on (AB_SUCCESS); without, the record fails with its status.
+[[nodiscard]] uint32_t failedRead(AB_DRIVE_READS *reads, uint8_t page, uint16_t values, uint32_t rc) {
+  if (reads == nullptr) return rc;
+  reads->fail(page, values, rc);
+  return AB_SUCCESS;
+}
+
 }  // namespace
 
 [[nodiscard]] uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd,
-                                         uint32_t *positionRead) {
-  Read<Mpi2SasDevicePage0> dev(ctrlId, kMpi2ExtPageTypeSasDevice, 0, kMpi2PgadForm2 | pd.devHandle);
-  if (!dev.ok()) {
-    DebugLog(kItLogFail, "fillSasDeviceInfo: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId,
-             dev.rc);
-    return dev.rc != AB_SUCCESS ? dev.rc : AB_ERR_INVALID_PARAM;
-  }
-  const Mpi2SasDevicePage0 &d = dev.page();
-  if (d.EnclosureHandle == 1) {
-    Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
-    if (!phy.ok()) {
-      DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasPhyPage0 failed rval %x\n", phy.rc);
-      return phy.rc != AB_SUCCESS ? phy.rc : AB_ERR_INVALID_PARAM;
-    }
-    info->linkSpeed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
-    info->deviceSpeed = 0;
-    info->connectedPorts = static_cast<uint8_t>(d.PhyNum < 8 ? 1u << d.PhyNum : 0);
-  } else {
-    Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2ExtPageTypeSasExpander, 1,
-                                   kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
-    if (!exp.ok()) {
-      DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasExpanderPage1 failed rval %x\n", exp.rc);
-      return exp.rc != AB_SUCCESS ? exp.rc : AB_ERR_INVALID_PARAM;
-    }
-    if (exp.page().AttachedDevHandle == d.DevHandle) info->linkSpeed = linkSpeedOf(exp.page().NegotiatedLinkRate & 0x0F);
-    info->connectedPorts = exp.page().PhysicalPort;
-  }
+                                         uint32_t *positionRead, AB_DRIVE_READS *reads) {
+  // The drive's place comes from the cache, which holds it whatever its
+  // pages answer now.
   info->enclosureDeviceId = pd.enclDeviceId;
   info->enclosureIndex = static_cast<uint8_t>(pd.enclIndex);
   info->slotNumber = pd.slot;
   info->linkedEnclosureDeviceId = pd.partnerEnclDeviceId;
   std::memcpy(info->reserved216, &pd.enclosureLogicalId, sizeof pd.enclosureLogicalId);
   info->mediaErrorCount = 0;
-  typeAndInterface(info, (d.DeviceInfo & (kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget)) != 0,
-                   (d.DeviceInfo & kMpi2SasDeviceInfoSspTarget) != 0);
+  Read<Mpi2SasDevicePage0> dev(ctrlId, kMpi2ExtPageTypeSasDevice, 0, kMpi2PgadForm2 | pd.devHandle);
+  if (!dev.ok()) {
+    DebugLog(kItLogFail, "fillSasDeviceInfo: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId,
+             dev.rc);
+    // Its link, its PHY (and so that PHY's page) and its interface rest on
+    // the page; its type is still the INQUIRY's.
+    const uint32_t rc =
+        failedRead(reads, AB_DRIVE_PAGE_SAS_DEVICE, AB_DRIVE_UNREAD_LINK | AB_DRIVE_UNREAD_PORTS | AB_DRIVE_UNREAD_INTERFACE,
+                   dev.rc != AB_SUCCESS ? dev.rc : AB_ERR_INVALID_PARAM);
+    if (rc != AB_SUCCESS) return rc;
+    info->scsiDeviceType = recordType(info->inquiryData[0]);
+  } else {
+    const Mpi2SasDevicePage0 &d = dev.page();
+    if (d.EnclosureHandle == 1) {
+      Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
+      if (!phy.ok()) {
+        DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasPhyPage0 failed rval %x\n", phy.rc);
+        const uint32_t rc = failedRead(reads, AB_DRIVE_PAGE_SAS_PHY, AB_DRIVE_UNREAD_LINK,
+                                       phy.rc != AB_SUCCESS ? phy.rc : AB_ERR_INVALID_PARAM);
+        if (rc != AB_SUCCESS) return rc;
+      } else {
+        info->linkSpeed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+      }
+      info->deviceSpeed = 0;
+      info->connectedPorts = static_cast<uint8_t>(d.PhyNum < 8 ? 1u << d.PhyNum : 0);
+    } else {
+      Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2ExtPageTypeSasExpander, 1,
+                                     kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
+      if (!exp.ok()) {
+        DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasExpanderPage1 failed rval %x\n", exp.rc);
+        const uint32_t rc = failedRead(reads, AB_DRIVE_PAGE_SAS_EXPANDER, AB_DRIVE_UNREAD_LINK | AB_DRIVE_UNREAD_PORTS,
+                                       exp.rc != AB_SUCCESS ? exp.rc : AB_ERR_INVALID_PARAM);
+        if (rc != AB_SUCCESS) return rc;
+      } else {
+        if (exp.page().AttachedDevHandle == d.DevHandle)
+          info->linkSpeed = linkSpeedOf(exp.page().NegotiatedLinkRate & 0x0F);
+        info->connectedPorts = exp.page().PhysicalPort;
+      }
+    }
+    typeAndInterface(info, (d.DeviceInfo & (kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget)) != 0,
+                     (d.DeviceInfo & kMpi2SasDeviceInfoSspTarget) != 0);
+  }
   // A position that cannot be read is no position 0: its status is kept
   // apart, the rest of the record stands.
   Read<Mpi2SasEnclosurePage0> encl(ctrlId, kMpi2ExtPageTypeEnclosure, 0, kMpi2PgadForm1 | pd.enclIndex);
@@ -115,22 +141,24 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   return AB_SUCCESS;
 }
 
-[[nodiscard]] uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd) {
+[[nodiscard]] uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd,
+                                          AB_DRIVE_READS *reads) {
   DebugLog(kItLogStep, "%s: Entry", "fillPcieDeviceInfo");
-  Read<Mpi26PcieDevicePage0> dev(ctrlId, kMpi2ExtPageTypePcieDevice, 0, kMpi2PgadForm2 | pd.devHandle);
-  if (!dev.ok()) {
-    DebugLog(kItLogFail, "GetPDInfoFunc: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId,
-             dev.rc);
-    return dev.rc != AB_SUCCESS ? dev.rc : AB_ERR_INVALID_PARAM;
-  }
-  const Mpi26PcieDevicePage0 &d = dev.page();
-  if (d.EnclosureHandle == 1) info->linkSpeed = info->deviceSpeed = 0;
   info->enclosureDeviceId = pd.enclDeviceId;
   info->enclosureIndex = static_cast<uint8_t>(pd.enclIndex);
   info->slotNumber = pd.slot;
   info->linkedEnclosureDeviceId = pd.partnerEnclDeviceId;
   info->mediaErrorCount = 0;
   info->scsiDeviceType = recordType(info->inquiryData[0]);
+  Read<Mpi26PcieDevicePage0> dev(ctrlId, kMpi2ExtPageTypePcieDevice, 0, kMpi2PgadForm2 | pd.devHandle);
+  if (!dev.ok()) {
+    DebugLog(kItLogFail, "GetPDInfoFunc: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId,
+             dev.rc);
+    return failedRead(reads, AB_DRIVE_PAGE_SAS_DEVICE, AB_DRIVE_UNREAD_LINK | AB_DRIVE_UNREAD_INTERFACE,
+                      dev.rc != AB_SUCCESS ? dev.rc : AB_ERR_INVALID_PARAM);
+  }
+  const Mpi26PcieDevicePage0 &d = dev.page();
+  if (d.EnclosureHandle == 1) info->linkSpeed = info->deviceSpeed = 0;
   if (info->scsiDeviceType == 0) {
     info->ddfFlags &= static_cast<uint8_t>(~0x06);
     info->ddfInterface &= 0x0F;
@@ -140,9 +168,11 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   return AB_SUCCESS;
 }
 
-[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *positionRead) {
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *positionRead,
+                                     AB_DRIVE_READS *reads) {
   DebugLog(kItLogStep, "GetPDInfoFunc: Start GetPDInfoFunc");
   if (positionRead != nullptr) *positionRead = AB_SUCCESS;
+  if (reads != nullptr) *reads = AB_DRIVE_READS{};
   std::memset(info, 0, sizeof *info);
   info->connectorIndex[0] = info->connectorIndex[1] = 0xFF;
   info->linkedEnclosureDeviceId = 0xFFFF;
@@ -155,39 +185,54 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   const hba::AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, 0xFF};
   const hba::MptLib &lib = ItMptLib();
   const bool isDisk = pd.deviceType == 0;
+  // The drive's answers give its model, vendor, names, size and medium:
+  // one that fails leaves the values resting on it not known (noted in
+  // `reads`), never zeros shown as read; without `reads` it fails the
+  // record.
+  uint32_t rc = AB_SUCCESS;
   if (isDisk) {
     uint16_t size = 0;
-    uint32_t rc = hba::GetBlockSizeUsingReadCapacity(lib, address, &size, false);
-    if (rc != AB_SUCCESS) return rc;
-    info->userDataBlockSize = size;
+    rc = hba::GetBlockSizeUsingReadCapacity(lib, address, &size, false);
+    if (rc != AB_SUCCESS) {
+      rc = failedRead(reads, AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_BLOCK_SIZE, rc);
+      if (rc != AB_SUCCESS) return rc;
+    } else {
+      info->userDataBlockSize = size;
+    }
   }
   info->firmwareState = 0;
-  // The drive's answers give its model, vendor, names, size and medium: a
-  // record without one of them is not shown with zeros in its stead.
-  uint32_t rc = hba::FireSCSIInquiry(lib, address, sizeof info->inquiryData, info->inquiryData, 0, false);
+  rc = hba::FireSCSIInquiry(lib, address, sizeof info->inquiryData, info->inquiryData, 0, false);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
-    return rc;
+    // Nothing half-read is kept; the type it would give is the cache's.
+    std::memset(info->inquiryData, 0, sizeof info->inquiryData);
+    info->inquiryData[0] = pd.deviceType == kTypeNotKnownInquiry ? 0 : pd.deviceType;
+    rc = failedRead(reads, AB_DRIVE_PAGE_INQUIRY, AB_DRIVE_UNREAD_INQUIRY, rc);
+    if (rc != AB_SUCCESS) return rc;
   }
   rc = hba::FireSCSIInquiry(lib, address, sizeof info->deviceIdentification, info->deviceIdentification, 0x83, false);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x83, deviceId %d, rval %x\n", deviceId, rc);
-    return rc;
+    std::memset(info->deviceIdentification, 0, sizeof info->deviceIdentification);
+    rc = failedRead(reads, AB_DRIVE_PAGE_IDENTIFICATION, AB_DRIVE_UNREAD_NAME, rc);
+    if (rc != AB_SUCCESS) return rc;
   }
   info->notCertified = 0;
   // The device's pages give its place, speeds and type: a record that
   // could not be filled is not shown with zeros in their stead.
-  rc = pd.deviceInfo == kNvmeDevice ? fillPcieDeviceInfo(ctrlId, info, pd)
-                                      : fillSasDeviceInfo(ctrlId, info, pd, positionRead);
+  rc = pd.deviceInfo == kNvmeDevice ? fillPcieDeviceInfo(ctrlId, info, pd, reads)
+                                      : fillSasDeviceInfo(ctrlId, info, pd, positionRead, reads);
   if (rc != AB_SUCCESS) return rc;
   if (isDisk) {
     uint64_t last = 0;
     rc = hba::FireReadCapacity(lib, address, &last, false);
     if (rc != AB_SUCCESS) {
       DebugLog(kItLogFail, "GetPDInfoFunc: FireReadCapacity failed, deviceId %d, rval %x\n", deviceId, rc);
-      return rc;
+      rc = failedRead(reads, AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_SIZE, rc);
+      if (rc != AB_SUCCESS) return rc;
+    } else {
+      info->rawSize = info->nonCoercedSize = info->coercedSize = last;
     }
-    info->rawSize = info->nonCoercedSize = info->coercedSize = last;
   } else {
     DebugLog(kItLogStep, "GetPdInfoFunc: This is not a hard disk. Getting various sizes does not make sense");
   }
@@ -204,9 +249,11 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   rc = hba::FireSCSIInquiry(lib, address, sizeof b1, b1, 0xB1, false);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0xB1, deviceId %d, rval %x\n", deviceId, rc);
-    return rc;
+    rc = failedRead(reads, AB_DRIVE_PAGE_MEDIUM, AB_DRIVE_UNREAD_MEDIUM, rc);
+    if (rc != AB_SUCCESS) return rc;
+  } else {
+    info->mediaType = (b1[4] << 8 | b1[5]) == 1 ? 1 : 0;
   }
-  info->mediaType = (b1[4] << 8 | b1[5]) == 1 ? 1 : 0;
   info->properties &= static_cast<uint8_t>(~0x1F);
   if (isDisk && hba::GetEmulatedBlockSizeUsingReadCap16(lib, address, &info->physicalSectorExponent, false) != AB_SUCCESS)
     DebugLog(kItLogFail, "GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
@@ -222,14 +269,13 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   }
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   uint32_t position = AB_SUCCESS;
-  const uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData), &position);
+  AB_DRIVE_READS reads;
+  const uint32_t rc =
+      GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData), &position, &reads);
   if (rc != AB_SUCCESS) return rc;
-  // The enclosure fields the cache could not read: the position rests on
-  // the same page.
-  if (CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId))
-    if (const uint32_t page = GetPdEnclosurePageStatus(&ctrl->pdInfo, rec->pdDeviceId))
-      return AB_NoteFailedRead(rec, AB_FAILED_READ_DRIVE_ENCLOSURE, page);
-  if (position != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_LEVEL, position);
+  CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId);
+  const uint32_t page = ctrl != nullptr ? GetPdEnclosurePageStatus(&ctrl->pdInfo, rec->pdDeviceId) : AB_SUCCESS;
+  return AB_AnswerDriveReads(rec, reads, page, position);
   return AB_SUCCESS;
 }
 

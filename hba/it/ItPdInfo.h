@@ -19,13 +19,19 @@ inline constexpr uint32_t kItErrNoSuchDevice = 0x820C;
 // enclosure page is answered with that page's status, noted in `rec`:
 // AB_FAILED_READ_DRIVE_ENCLOSURE when the drive cache could not read it
 // (its enclosure id and position), else AB_FAILED_READ_ENCLOSURE_LEVEL
-// when only the position's read of it failed.
+// when only the position's read of it failed. One whole but for the
+// values resting on the drive's own reads that failed (its device, PHY or
+// expander page, an INQUIRY, a READ CAPACITY) is answered
+// AB_FAILED_READ_DRIVE_PAGE, those reads and values noted in `rec`
+// (AB_AnswerDriveReads).
 [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
 // The record; a position whose enclosure page cannot be read is left 0,
 // that read's status in *positionRead when given (0 otherwise), and the
-// rest of the record stands.
+// rest of the record stands. With `reads`, a failed read of the drive's
+// own is noted there and the record goes on without the values resting
+// on it (left 0); without, it fails the record with its status.
 [[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info,
-                                     uint32_t *positionRead = nullptr);
+                                     uint32_t *positionRead = nullptr, AB_DRIVE_READS *reads = nullptr);
 // PD/8 and PD/9: sets or clears the identify request of the drive's
 // enclosure slot.
 // A slot status that cannot be read is noted in `rec` (when given).
@@ -43,9 +49,13 @@ inline constexpr uint32_t kItErrNoSuchDevice = 0x820C;
 // SYSTEM/8: partitions are not read by this library: a zeroed buffer and
 // 0x800E.
 [[nodiscard]] uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec);
+// The record's values from the device's pages, its place from the cache;
+// a page that cannot be read is noted in `reads` (as GetPDInfoFunc) or
+// fails the record.
 [[nodiscard]] uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd,
-                                         uint32_t *positionRead);
-[[nodiscard]] uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd);
+                                         uint32_t *positionRead, AB_DRIVE_READS *reads = nullptr);
+[[nodiscard]] uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd,
+                                          AB_DRIVE_READS *reads = nullptr);
 
 }  // namespace it
 

@@ -260,6 +260,59 @@ enum AB_FAILED_READ : uint8_t {
   // whole but for the values resting on that page (its enclosure id and
   // index, and its enclosure position).
   AB_FAILED_READ_DRIVE_ENCLOSURE = 9,
+  // PD/0 (IR and IT): one or more of the drive's own pages or answers, read
+  // for the record after the drive cache entered the drive, could not be
+  // read: the record is whole but for the values resting on them. Which
+  // reads failed is at AB_CMD_PARAM_DRIVE_PAGES (AB_DRIVE_PAGE bits), the
+  // values left not known at AB_CMD_PARAM_DRIVE_UNREAD (AB_DRIVE_UNREAD
+  // bits); the status is the first failed read's.
+  AB_FAILED_READ_DRIVE_PAGE = 10,
+};
+
+// PD/0 with AB_FAILED_READ_DRIVE_PAGE: the drive's reads that failed (a
+// byte) and the values of the record that rest on them (a u16).
+inline constexpr size_t AB_CMD_PARAM_DRIVE_PAGES = 24;
+inline constexpr size_t AB_CMD_PARAM_DRIVE_UNREAD = 26;
+
+enum AB_DRIVE_PAGE : uint8_t {
+  AB_DRIVE_PAGE_SAS_DEVICE = 0x01,     // its SAS device page 0
+  AB_DRIVE_PAGE_SAS_PHY = 0x02,        // the SAS PHY page 0 of its PHY
+  AB_DRIVE_PAGE_SAS_EXPANDER = 0x04,   // the SAS expander page 1 of its expander PHY
+  AB_DRIVE_PAGE_PORTS = 0x08,          // the adapter's SAS IO unit and PHY pages (its ports)
+  AB_DRIVE_PAGE_INQUIRY = 0x10,        // its standard INQUIRY data
+  AB_DRIVE_PAGE_IDENTIFICATION = 0x20, // its INQUIRY VPD page 0x83
+  AB_DRIVE_PAGE_MEDIUM = 0x40,         // its INQUIRY VPD page 0xB1
+  AB_DRIVE_PAGE_CAPACITY = 0x80,       // its READ CAPACITY
+};
+
+enum AB_DRIVE_UNREAD : uint16_t {
+  AB_DRIVE_UNREAD_LINK = 0x01,        // link speed
+  AB_DRIVE_UNREAD_INTERFACE = 0x02,   // interface (and SCSI device type)
+  AB_DRIVE_UNREAD_INQUIRY = 0x04,     // vendor, model, revision, INQUIRY bytes
+  AB_DRIVE_UNREAD_NAME = 0x08,        // the world-wide name (VPD 0x83)
+  AB_DRIVE_UNREAD_MEDIUM = 0x10,      // media type
+  AB_DRIVE_UNREAD_SIZE = 0x20,        // block counts (raw, coerced, non-coerced)
+  AB_DRIVE_UNREAD_BLOCK_SIZE = 0x40,  // sector size (and so every size in bytes)
+  // With these pages, what rests on the drive's enclosure page too: its
+  // enclosure position (AB_FAILED_READ_ENCLOSURE_LEVEL alone), or its
+  // enclosure id and position (AB_FAILED_READ_DRIVE_ENCLOSURE alone).
+  AB_DRIVE_UNREAD_POSITION = 0x80,
+  AB_DRIVE_UNREAD_ENCLOSURE = 0x100,
+  AB_DRIVE_UNREAD_PORTS = 0x200,  // connected ports
+};
+
+// What a PD/0 record's reads left unread: the failed reads, the values
+// resting on them, and the first failure's status.
+struct AB_DRIVE_READS {
+  uint8_t pages = 0;
+  uint16_t unread = 0;
+  uint32_t status = 0;
+  // One failed read: `page` failed with `rc`, leaving `values` not known.
+  void fail(uint8_t page, uint16_t values, uint32_t rc) {
+    pages |= page;
+    unread |= values;
+    if (status == 0) status = rc;
+  }
 };
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {
@@ -284,6 +337,33 @@ inline void AB_SetCmdParamU32(AB_LIB_CMD_PARAM_S *p, uint32_t v) {
 [[nodiscard]] inline uint32_t AB_NoteFailedRead(AB_LIB_CMD_PARAM_S *p, AB_FAILED_READ what, uint32_t status) {
   if (p) *AB_CmdParamAt(p, AB_CMD_PARAM_FAILED_READ) = what;
   return status;
+}
+// PD/0's answer for a record whole but for what its reads left unread.
+// With none of the drive's own reads failed: the enclosure page the drive
+// cache could not read (`enclosurePage`, AB_FAILED_READ_DRIVE_ENCLOSURE),
+// else the position's read of it (`position`,
+// AB_FAILED_READ_ENCLOSURE_LEVEL), else AB_SUCCESS. With them:
+// AB_FAILED_READ_DRIVE_PAGE, those reads and the values resting on them
+// noted in the record with the enclosure values not read, and the status
+// the enclosure page's, else the first failed read's.
+[[nodiscard]] inline uint32_t AB_AnswerDriveReads(AB_LIB_CMD_PARAM_S *p, AB_DRIVE_READS reads, uint32_t enclosurePage,
+                                                  uint32_t position) {
+  if (reads.pages == 0) {
+    if (enclosurePage != 0) return AB_NoteFailedRead(p, AB_FAILED_READ_DRIVE_ENCLOSURE, enclosurePage);
+    if (position != 0) return AB_NoteFailedRead(p, AB_FAILED_READ_ENCLOSURE_LEVEL, position);
+    return 0;
+  }
+  if (enclosurePage != 0) {
+    reads.unread |= AB_DRIVE_UNREAD_ENCLOSURE | AB_DRIVE_UNREAD_POSITION;
+    reads.status = enclosurePage;
+  } else if (position != 0) {
+    reads.unread |= AB_DRIVE_UNREAD_POSITION;
+  }
+  if (p) {
+    *AB_CmdParamAt(p, AB_CMD_PARAM_DRIVE_PAGES) = reads.pages;
+    memcpy(AB_CmdParamAt(p, AB_CMD_PARAM_DRIVE_UNREAD), &reads.unread, sizeof reads.unread);
+  }
+  return AB_NoteFailedRead(p, AB_FAILED_READ_DRIVE_PAGE, reads.status);
 }
 // SYSTEM/1: the event-registration input is a native pointer at record
 // offsets 16..23.
