@@ -212,8 +212,11 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
   int status = legacycp::sendDcmd(controller, kOpFlashOpen, static_cast<std::uint32_t>(size), nullptr, 0);
   if (status != 0) {
     if (earlierClose != 0) legacycp::text(flashsession::leftOpen(earlierClose) + "\n");
-    printMessage(status == 14 ? 0x31809 : status == 15 ? 0x3180a : 0x3180b);
-    (void)io->close(file);
+    // The two texts of their own say what the firmware refused; the other
+    // refusals are named by their status.
+    if (status == 14 || status == 15) printMessage(status == 14 ? 0x31809 : 0x3180a);
+    else legacy::printMessageWithStatus(status, 0x3180b);
+    (void)io->close(file);  // opened for reading only
     return earlierClose != 0 ? earlierClose : status;
   }
 
@@ -276,7 +279,10 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
     }
     status = legacycp::sendDcmd(controller, kOpFlashWrite, 1, nullptr, 0);
     if (status == 105) {
+      // A refused activation leaves the session open, with the image the
+      // controller was given: it is closed, as after any other failure.
       legacycp::text("Online FW update is not possible.Please reboot the system for the changes to take effect\n");
+      closeAfterFailure(controller);
       return 105;
     }
   } else {

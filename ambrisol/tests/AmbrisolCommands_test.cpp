@@ -708,6 +708,37 @@ TEST_F(FlashTest, FailuresOfOpenPiecesAndFlash) {
   EXPECT_EQ(j[3].substr(0, 10), "0x010F0400");
 }
 
+// The close before the open ends a transaction an earlier caller left. One
+// it could not close may still be open: an open that then fails met it,
+// and the close's failure is returned, the first; a close answered "not
+// open" left nothing, and an open that succeeds found nothing open.
+TEST_F(FlashTest, AnEarlierTransactionThatCannotBeClosedIsTheFailureOfTheOpenAfterIt) {
+  ASSERT_EQ(init(), 0);
+  struct Case {
+    const char *what;
+    int closeStatus, openStatus;
+    uint32_t result;
+    size_t sent;  // flash commands sent
+  } cases[] = {
+      {"close refused, open refused", 0x03, 0x0F, 0x03, 2},
+      {"close refused otherwise, open refused", 0x0C, 0x0E, 0x0C, 2},
+      {"nothing open, open refused", 0x14, 0x0E, 0x0E, 2},
+      {"open refused alone", 0, 0x0F, 0x0F, 2},
+      // The open succeeds: the pieces go, and the firmware finds no image.
+      {"close refused, open taken", 0x03, 0, 0x11, 6},
+  };
+  for (const Case &c : cases) {
+    if (c.closeStatus != 0) hook({{"opcode", "0x010F0400"}, {"status", c.closeStatus}, {"count", 1}});
+    if (c.openStatus != 0) hook({{"opcode", "0x010F0100"}, {"status", c.openStatus}, {"count", 1}});
+    journalOn();
+    EXPECT_EQ(flash(40000), c.result) << c.what;
+    const std::vector<std::string> j = flashJournal();
+    ASSERT_EQ(j.size(), c.sent) << c.what;
+    EXPECT_EQ(j[0].substr(0, 10), "0x010F0400") << c.what;
+    EXPECT_EQ(j[1].substr(0, 10), "0x010F0100") << c.what;
+  }
+}
+
 // An image headed by the controller's check word with one application
 // component: the controller runs it at once with flash mode 1.
 TEST_F(FlashTest, TheControllerRunsTheFlashedImage) {

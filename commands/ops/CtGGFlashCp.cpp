@@ -148,7 +148,11 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
   bool fexp = false;
   std::uint32_t firmwareLength = 0, vpdLength = 0;
   if (status != 0) {
-    description = getErrorText(status);
+    // The row and the description name the read with its status, and the
+    // firmware's text for the status when it has one.
+    const std::string firmwareText = getErrorText(status);
+    const std::string unread = "Failed to read the controller information";
+    description = report::withStatus(firmwareText.empty() ? unread : unread + ": " + firmwareText, status);
     addFlashDetailsRow(name, description, status, "-", "-");
   } else if (resetNow && (info[1958] & 0x01) == 0) {
     return report(-1, "Reset now is not supported\n");

@@ -227,17 +227,20 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   if (resetNow) {
     if (!onlineUpdateSupported(fresh.data()))
       return report(-1, "Online FW update not supported" + closeAfterFailure(controller));
-    // A failed online activation is the last command sent: no close
-    // follows it, whatever it answered.
+    // A refused online activation leaves the staged image behind in an
+    // open session: it is closed, as without RESETNOW, and a close that
+    // fails is named.
     status = sendFlashDcmd(kFlashFlash, 1u | (force ? 0x100u : 0u), nullptr, 0, controller);
     if (status != 0) {
-      if (status == kStatusImageNotSupported) return report(status, "flash image is not supported\n");
+      const std::string left = closeAfterFailure(controller);
+      if (status == kStatusImageNotSupported) return report(status, "flash image is not supported" + left + "\n");
       if (status == kStatusOnlineNotPossible) {
         return report(status,
                       "Online FW update is not possible.Please reboot the system for the changes to "
-                      "take effect\n");
+                      "take effect" +
+                          left + "\n");
       }
-      return report(status, flashsession::failureText("Controller FLASH Failed", status));
+      return report(status, flashsession::failureText("Controller FLASH Failed", status) + left);
     }
   } else {
     // A refused activation leaves the staged image behind in an open

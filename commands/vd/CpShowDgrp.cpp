@@ -10,6 +10,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/services/FirstFailure.h"
 #include "commands/vd/CpShowFreeSpc.h"
+#include "data/drive/DrivePlace.h"
 #include "data/drive/PdDataQdx.h"
 #include "model/element/DiskGroup.h"
 #include "model/element/PhysicalDevice.h"
@@ -54,6 +55,18 @@ int reportStatus(int status) { return status < 0 ? 255 : status; }
     return 0;
   }
   return reportStatus(status != 0 ? status : -1);
+}
+
+// What a line names of a read that failed: the drive by its place, or the
+// group for the group's own values.
+std::string topologyUnreadText(const TopologyUnread& unread) {
+  if (unread.drive == nullptr) return "Failed to read the drive group";
+  return std::string("Failed to get the ") + unread.what + " of " + listedDriveText(unread.drive);
+}
+
+// The line naming a drive whose record cannot be read.
+std::string unreadDriveText(const PhysicalDevice* drive) {
+  return "Failed to get the information of " + listedDriveText(drive);
 }
 
 // The legend of the virtual-drive list: its write-back word is the OEM's.
@@ -150,22 +163,42 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     row["ErrMsg"] = text(what);
     detailedStatus->insert(row);
   };
+  // A failure a row of the caller's already names: the first one is the
+  // description's, and a later read of the same is named by no other row.
+  auto namedRead = [&](int status, const std::string& what) {
+    if (unreadable == 0) {
+      unreadable = reportStatus(status);
+      unreadStatus = status;
+      unreadText = what;
+    }
+    if (std::find(named.begin(), named.end(), what) == named.end()) named.push_back(what);
+  };
   // A group whose arrays cannot be read keeps its number, so that the
   // groups after it are not shown under another's: it gets a failed row.
   // So does a group whose table could be read only in part (its unread
-  // values marked).
+  // values marked): a row for each of its drives that could not be read,
+  // and one for the group's own values.
   for (std::uint16_t j = 0; j < numbered.getCount(); ++j) {
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
+    std::vector<TopologyUnread> unread;
     int failure = arraysStatus(numbered.get(j));
-    if (failure == 0) failure = reportStatus(numbered.get(j)->showTopology(topology, static_cast<std::uint8_t>(j), 0, 0));
+    if (failure == 0)
+      failure = reportStatus(numbered.get(j)->showTopology(topology, static_cast<std::uint8_t>(j), 0, 0, &unread));
     if (failure == 0) continue;
-    json::Object row;
-    row["DG"] = number(j);
-    row["Status"] = text("Failed");
-    row["ErrCd"] = number(failure);
-    row["ErrMsg"] = text("Failed to read the drive group");
-    detailedStatus->insert(row);
-    failedRead(failure, nullptr);
+    if (unread.empty()) unread.push_back(TopologyUnread{failure, nullptr, ""});
+    std::vector<std::string> groupNamed;
+    for (const TopologyUnread& each : unread) {
+      const std::string what = topologyUnreadText(each);
+      if (std::find(groupNamed.begin(), groupNamed.end(), what) != groupNamed.end()) continue;
+      groupNamed.push_back(what);
+      json::Object row;
+      row["DG"] = number(j);
+      row["Status"] = text("Failed");
+      row["ErrCd"] = number(reportStatus(each.status));
+      row["ErrMsg"] = text(what);
+      detailedStatus->insert(row);
+      namedRead(each.status, what);
+    }
   }
   bool notFound = false;
   if (!allGroups && haveGroups) {
@@ -189,8 +222,9 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       json::Object driveRow;
       int read = spares->get(i)->getPhysicalDevice(&drive);
       if (read == 0) read = drive != nullptr ? drive->showDriveTableRow(driveRow) : -1;
-      // A spare whose drive cannot be read keeps its row, which says so.
-      failedRead(read, "Failed to read the hot spares");
+      // A spare whose drive cannot be read keeps its row, which says so;
+      // the line names the drive when the spare gave it.
+      failedRead(read, drive != nullptr ? unreadDriveText(drive).c_str() : "Failed to read the hot spares");
       const auto cell = [&](const char* name) {
         return read == 0 ? memberElement(driveRow, name) : json::UnknownElement(text("-"));
       };
@@ -251,7 +285,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         std::uint8_t type = 255;
         int rowRead = drive->showDriveTableRow(row);
         if (rowRead == 0) rowRead = drive->getScsiDeviceType(&type);
-        failedRead(rowRead, "Failed to read the drives");
+        failedRead(rowRead, unreadDriveText(drive).c_str());
         if (rowRead == 0 && type != 0) continue;
         // A drive whose row cannot be read keeps its place in its list,
         // marked unread: the group it is in is told without its record.
@@ -286,7 +320,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
             if (rowRead == 0 && unavailable == 1) continue;
             json::Object row;
             if (rowRead == 0) rowRead = drive->showDriveTableRow(row);
-            failedRead(rowRead, "Failed to read the drives");
+            failedRead(rowRead, unreadDriveText(drive).c_str());
             if (rowRead != 0) row = unreadDriveTableRow(row);
             if (firstDrive == nullptr) firstDrive = drive;
             groupRows.insert(row);

@@ -53,6 +53,13 @@ std::string drivePlaceText(const DrivePlace& place) {
   return std::to_string(place.enclosure) + ":" + std::to_string(place.slot);
 }
 
+std::string listedDriveText(const PhysicalDevice* drive) {
+  const DrivePlace place = listedPlaceOf(drive);
+  if (place.known) return "drive " + drivePlaceText(place);
+  if (place.device != 0xFFFF) return "drive with device id " + std::to_string(place.device);
+  return "a drive";
+}
+
 int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b) {
   const DrivePlace first = drivePlaceOf(a);
   const DrivePlace second = drivePlaceOf(b);

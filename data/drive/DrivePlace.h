@@ -37,6 +37,12 @@ struct DrivePlace {
 // "E:S", or "in slot S" outside enclosures.
 std::string drivePlaceText(const DrivePlace& place);
 
+// A drive as a line names it without reading it, by its place in the
+// drive list: "drive E:S" ("drive in slot S" outside enclosures), "drive
+// with device id N" when the list did not place it, "a drive" when
+// nothing is known of it.
+std::string listedDriveText(const PhysicalDevice* drive);
+
 // Orders two drives by their places (enclosure device id, then slot):
 // negative, 0 or positive.
 [[nodiscard]] int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b);

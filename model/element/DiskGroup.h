@@ -4,16 +4,27 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 #include "model/element/RaidElement.h"
 
 class Array;
 class DgData;
+class PhysicalDevice;
 
 namespace json {
 class Array;
 }
+
+// A read the topology table could not make: one of a drive (what names
+// the drive's record read: "information", "progress") or, with drive
+// null, one of the group's own values.
+struct TopologyUnread {
+  int status = 0;
+  PhysicalDevice* drive = nullptr;
+  const char* what = "";
+};
 
 class DiskGroup : public RaidElement {
  public:
@@ -58,8 +69,11 @@ class DiskGroup : public RaidElement {
   // first read that failed: its value is shown as unread (a drive whose
   // record cannot be read has an unread row, not a missing one), and the
   // rest of the table is still shown.
+  // Each read that failed is added to *unread when it is given, so that a
+  // caller can name what could not be read: a drive by itself, the
+  // group's other values as the group's.
   [[nodiscard]] int showTopology(json::Array& rows, std::uint8_t number, std::uint8_t cacheOnly,
-                                 std::uint8_t foreign);
+                                 std::uint8_t foreign, std::vector<TopologyUnread>* unread = nullptr);
   static std::string getTopologyLegend();
 
  private:

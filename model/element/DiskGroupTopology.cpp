@@ -56,7 +56,7 @@ std::string DiskGroup::getTopologyLegend() {
 }
 
 int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::uint8_t cacheOnly,
-                            std::uint8_t foreign) {
+                            std::uint8_t foreign, std::vector<TopologyUnread>* unread) {
   using report::kUnread;
   using report::memberElement;
   using report::number;
@@ -83,10 +83,14 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
   // A value whose read fails is shown as unread, never as a value; the
   // table goes on with the rest and answers the first such read's status.
   int failed = 0;
-  auto read = [&failed](int status) {
-    if (status != 0 && failed == 0) failed = status;
-    return status == 0;
+  auto readOf = [&failed, unread](PhysicalDevice* drive, const char* what, int status) {
+    if (status == 0) return true;
+    if (failed == 0) failed = status;
+    if (unread != nullptr) unread->push_back(TopologyUnread{status, drive, what});
+    return false;
   };
+  auto read = [&readOf](int status) { return readOf(nullptr, "", status); };
+  auto infoOf = [&readOf](PhysicalDevice* drive, int status) { return readOf(drive, "information", status); };
   std::uint8_t uneven = 0;
   const bool layoutRead = read(adapter->isUnevenSpanSupported(&uneven));
   json::Object vdRow;
@@ -127,12 +131,12 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
     for (std::uint16_t i = 0; listed && i < firstDrives->getCount(); ++i) {
       PhysicalDevice* drive = firstDrives->get(i);
       std::uint8_t unavailable = 1;
-      if (drive == nullptr || !read(drive->isInfoUnavailable(&unavailable))) {
+      if (drive == nullptr || !infoOf(drive, drive->isInfoUnavailable(&unavailable))) {
         unknown = true;
         continue;
       }
       if (unavailable != 0) continue;
-      told = read(drive->getLogicalSectorSize(&sectorSize));
+      told = infoOf(drive, drive->getLogicalSectorSize(&sectorSize));
       unknown = unknown || !told;
       break;
     }
@@ -246,7 +250,7 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       PhysicalDevice* drive = drives->get(d);
       row["Row"] = number(singleRow ? running : d);
       std::uint8_t unavailable = 0;
-      if (drive == nullptr || !read(drive->isInfoUnavailable(&unavailable))) {
+      if (drive == nullptr || !infoOf(drive, drive->isInfoUnavailable(&unavailable))) {
         if (drive == nullptr) read(-1);
         placeholderDriveRow(kUnread, "-");
         continue;
@@ -256,7 +260,7 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
         continue;
       }
       json::Object driveRow;
-      if (!read(drive->showDriveTableRow(driveRow))) {
+      if (!infoOf(drive, drive->showDriveTableRow(driveRow))) {
         placeholderDriveRow(kUnread, "-");
         continue;
       }
@@ -271,7 +275,7 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       row["SED"] = text(sedText);
       row["DS3"] = text(ds3);
       std::uint32_t driveProgress[8] = {};
-      const bool driveProgressRead = read(drive->getOperationProgress(driveProgress));
+      const bool driveProgressRead = readOf(drive, "progress", drive->getOperationProgress(driveProgress));
       row["BT"] = text(!driveProgressRead ? kUnread : driveProgress[0] != 0 ? "Y" : "N");
       rows.insert(row);
     }
@@ -294,8 +298,8 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
     std::uint8_t unavailable = 0;
     json::Object driveRow;
     const bool driveRead = read(spare->getPhysicalDevice(&drive)) && drive != nullptr &&
-                           read(drive->isInfoUnavailable(&unavailable)) &&
-                           (unavailable != 0 || read(drive->showDriveTableRow(driveRow)));
+                           infoOf(drive, drive->isInfoUnavailable(&unavailable)) &&
+                           (unavailable != 0 || infoOf(drive, drive->showDriveTableRow(driveRow)));
     if (!driveRead) {
       if (drive == nullptr) read(-1);
       row["EID:Slot"] = text("-");
@@ -325,7 +329,7 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       row["State"] = memberElement(driveRow, "State");
       row["Size"] = memberElement(driveRow, "Size");
       std::uint8_t disabled = 0;
-      row["TR"] = text(!read(drive->isDisabledForRemoval(&disabled)) ? kUnread : disabled != 0 ? "Y" : "N");
+      row["TR"] = text(!infoOf(drive, drive->isDisabledForRemoval(&disabled)) ? kUnread : disabled != 0 ? "Y" : "N");
     }
     row["PDC"] = text("-");
     row["PI"] = text("-");

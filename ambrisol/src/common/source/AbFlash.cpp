@@ -2,6 +2,7 @@
 
 #include "ambrisol/src/common/source/AbDebug.h"
 #include "ambrisol/src/common/source/AbPacket.h"
+#include "qdx/QdxStatus.h"
 
 extern "C" [[nodiscard]] uint32_t OpenFlash(uint32_t ctrlId, uint32_t imageSize) {
   AB_DCMD_INPUT_S d = ABDcmd(0x010F0100, 0, 0, nullptr);
@@ -39,10 +40,16 @@ extern "C" [[nodiscard]] uint32_t CloseFlash(uint32_t ctrlId) {
 }
 
 extern "C" [[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *p) {
-  if (uint32_t rc = CloseFlash(p->ctrlId)) DebugLog("FlashCtrlFirmware: CloseFlash failed! ret val %X\n", rc);
+  // A transaction an earlier caller left open is ended first. A close that
+  // failed (other than for want of an open transaction) may have left it
+  // open: an open that then fails met it, and the close's failure is the
+  // first, the one returned.
+  uint32_t earlierClose = CloseFlash(p->ctrlId);
+  if (earlierClose) DebugLog("FlashCtrlFirmware: CloseFlash failed! ret val %X\n", earlierClose);
+  if (earlierClose == kQdxStatFlashNotOpen) earlierClose = AB_SUCCESS;
   if (uint32_t rc = OpenFlash(p->ctrlId, p->dataSize)) {
     DebugLog("FlashCtrlFirmware: OpenFlash failed! ret val %X\n", rc);
-    return rc;
+    return earlierClose ? earlierClose : rc;
   }
   uint32_t rc = DownloadFlash(p->ctrlId, p->dataSize, p->pData);
   if (rc) {
