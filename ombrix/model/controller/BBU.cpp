@@ -61,8 +61,8 @@ std::string libraryText(Read read) {
 
 // The value of a getter; "-" when the library answers that there is
 // nothing to read (no module, no battery, the module off). A read that
-// fails otherwise is no such answer: the value is "Unread", the reason goes
-// to standard error and the run fails.
+// fails otherwise is no such answer: the value is "Unread", `what` is
+// named with the reason on standard error and the run fails.
 template <class Get>
 std::string orAbsent(const std::string& what, Get get) {
   try {
@@ -74,9 +74,9 @@ std::string orAbsent(const std::string& what, Get get) {
   }
 }
 
-// The value of a reading whose failure is thrown, or "Unread" with the
-// reason on standard error (the run fails), so that the rest of a row or
-// of a list is still shown.
+// The value of a reading whose failure is thrown, or "Unread" with `what`
+// named with the reason on standard error (the run fails), so that the
+// rest of a row or of a list is still shown.
 template <class Get>
 std::string orUnread(const std::string& what, Get get) {
   try {
