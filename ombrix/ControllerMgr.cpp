@@ -366,7 +366,10 @@ void ControllerMgr::updateAll(std::stringstream& line) {
       controller->updateCommand(words, first ? 1 : 0);
     } catch (const QZ_Exception& error) {
       // One controller's failure does not stop the others; the run fails.
-      std::cout << error.getMessage() << "\n\n";
+      // It goes where every other failure line of the tool goes, after what
+      // the update printed so far.
+      std::cout.flush();
+      if (!alreadyNamed(error)) std::cerr << error.getMessage() << "\n\n";
       if (theShell != nullptr) theShell->noteFailure();
     }
     first = false;

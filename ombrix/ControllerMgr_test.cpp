@@ -233,7 +233,9 @@ TEST_F(ControllerMgrTest, UpdateGoesOnAfterAFailureAndFailsTheRun) {
   system.controllers.push_back(c2);
   fetest::failures()["c0.updateCommand"] = 95;
   EXPECT_EQ(older(&ControllerMgr::updateAll, "//updatehost update fw=/tmp/I.bin force"), 0u);
-  EXPECT_EQ(out, "Error: (CLI:095) Invalid image filename or update command syntax.\n\n\n");
+  // The failure goes where the tool's other failure lines go.
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "Error: (CLI:095) Invalid image filename or update command syntax.\n\n\n");
   // Only the first controller of the newer generations gets the warning flag.
   EXPECT_EQ(take(), std::vector<std::string>{"c2.updateCommand 0 fw=/tmp/I.bin force"});
   EXPECT_TRUE(failed);

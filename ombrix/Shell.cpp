@@ -11,6 +11,7 @@
 #include "ombrix/EnvSetting.h"
 #include "ombrix/Help.h"
 #include "ombrix/ShellPlatform.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 Shell* theShell = nullptr;
@@ -105,7 +106,7 @@ bool Shell::checkRoot() {
     return status;
   } catch (const QZ_Exception& error) {
     dropShell();
-    std::cerr << error.getMessage() << "\n\n";
+    if (!alreadyNamed(error)) std::cerr << error.getMessage() << "\n\n";
   } catch (const std::exception& error) {
     dropShell();
     std::cerr << "std::exception: " << error.what() << '\n';

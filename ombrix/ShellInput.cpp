@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ombrix/Shell.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
@@ -124,7 +125,7 @@ int Shell::runInteractive() {
       }
     } catch (const QZ_Exception& error) {
       // The shell goes on; the session ends with the failure's status.
-      std::cerr << error.getMessage() << '\n';
+      if (!alreadyNamed(error)) std::cerr << error.getMessage() << '\n';
       noteFailure();
     }
   } while (std::cin.good() && more);

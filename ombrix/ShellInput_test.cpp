@@ -185,7 +185,8 @@ TEST_F(ShellModes, ACommandThatNotedAFailureFailsTheRun) {
   // updateAll reports a controller's error and goes on; the run still fails.
   fetest::failures()["c0.updateCommand"] = 95;
   EXPECT_EQ(run({"update", "fw=a.bin"}), 1);
-  EXPECT_EQ(out, "Error: (CLI:095) Invalid image filename or update command syntax.\n\n\n\n");
+  EXPECT_EQ(out, "\n");
+  EXPECT_EQ(err, "Error: (CLI:095) Invalid image filename or update command syntax.\n\n\n");
   std::string file = writeFile("update fw=a.bin\n/c1 show\n");
   EXPECT_EQ(run({"-f", file}), 1);
   EXPECT_TRUE(events().empty());

@@ -154,20 +154,31 @@ uint8_t rollUp(uint8_t r, uint8_t s) {
   return readAndFind(c, a, &buf, &r);
 }
 
-[[nodiscard]] int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type) {
-  Descriptor buf;
-  const CmlUnitRecord *r = nullptr;
-  if (readAndFind(c, a, &buf, &r) != 0) return -1;
+namespace {
+
+// The type of the address's record `r` in its unit's descriptor `d`, read
+// already: the sub-units' records are in the same descriptor.
+[[nodiscard]] int typeIn(CmlBeskContext *c, CmlAddress a, const CmlUnitDescriptor *d, const CmlUnitRecord *r,
+                         uint32_t *type) {
   uint32_t t = r->kind;
   CmlAddress sub;
   if (t == 0 && depthOf(a) != 0 && childAddress(a, 0, &sub)) {
     // The top of RAID 10 and RAID 50 is told by its first sub-unit.
     const CmlUnitRecord *s = nullptr;
-    if (readAndFind(c, sub, &buf, &s) != 0) return -1;
+    if (CmlBeskFindUnitRecord(c, sub, d, &s) != 0) return -1;
     t = s->kind == 1 || s->kind == 2 ? 6 : s->kind == 5 ? 8 : 0;
   }
   *type = t;
   return 0;
+}
+
+}  // namespace
+
+[[nodiscard]] int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type) {
+  Descriptor buf;
+  const CmlUnitRecord *r = nullptr;
+  if (readAndFind(c, a, &buf, &r) != 0) return -1;
+  return typeIn(c, a, buf.d.get(), r, type);
 }
 
 [[nodiscard]] int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index) {
@@ -248,12 +259,14 @@ namespace {
 
 [[nodiscard]] int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityStatus(c, a, out);
-  uint32_t t = 0;
-  if (CmlBeskGetUnitType(c, a, &t) != 0) return -1;
+  // The unit's descriptor is read once: the type, the record and its
+  // parent's record all come from it.
   Descriptor buf;
   const CmlUnitRecord *r = nullptr;
+  if (readAndFind(c, a, &buf, &r) != 0) return -1;
+  uint32_t t = 0;
+  if (typeIn(c, a, buf.d.get(), r, &t) != 0) return -1;
   if (depthOf(a) > 1 && t == 12) {
-    if (readAndFind(c, a, &buf, &r) != 0) return -1;
     const uint8_t member = r->status == 0 ? kCmlUnitDegraded : r->status;
     if (member != kCmlUnitOk) {
       *out = member;
@@ -261,7 +274,7 @@ namespace {
     }
     const uint8_t index = a.b[3 + depthOf(a)];
     const CmlUnitRecord *parent = nullptr;
-    if (readAndFind(c, parentAddress(a), &buf, &parent) != 0) return -1;
+    if (CmlBeskFindUnitRecord(c, parentAddress(a), buf.d.get(), &parent) != 0) return -1;
     if (parent->kind == 7) return CmlBeskGetRaid6MemberStatus(c, a, out, parent);
     const bool affected = oneOf(parent->status, {0xEF, 0xDF, 0xBF, 0}) && parent->port == index;
     *out = affected ? kCmlUnitDegraded : kCmlUnitOk;
@@ -280,7 +293,6 @@ namespace {
     *out = rolled;
     return 0;
   }
-  if (readAndFind(c, a, &buf, &r) != 0) return -1;
   *out = r->kind == 0xFF ? kCmlUnitUndetermined : r->status;
   return 0;
 }
@@ -296,12 +308,13 @@ namespace {
 
 [[nodiscard]] int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityPercentComplete(c, a, out);
-  uint32_t t = 0;
-  if (CmlBeskGetUnitType(c, a, &t) != 0) return -1;
+  // The type and the record come from one read of the descriptor.
   Descriptor buf;
   const CmlUnitRecord *r = nullptr;
+  if (readAndFind(c, a, &buf, &r) != 0) return -1;
+  uint32_t t = 0;
+  if (typeIn(c, a, buf.d.get(), r, &t) != 0) return -1;
   if (listedType(t)) {
-    if (readAndFind(c, a, &buf, &r) != 0) return -1;
     if (r->kind == 0xFF || (r->progress & 0x7FFF) > 1024) return refuse(kCmlApiPercentFailed);
     *out = percentOf(r->progress);
     return 0;

@@ -216,8 +216,9 @@ TEST_F(CmlBeskUnits, Raid10WithoutSubunitsHasNoPercentage) {
     CmlParamRecord rec;
     std::memcpy(&rec, buffer + sizeof(CmlIoctlBuffer), sizeof rec);
     if (request != 0x108 || io->packet.opcode != 0x52 || rec.table != 0x8302 || rec.param != 11) return;
-    // The type reads the descriptor twice; then the unit is its header alone.
-    if (++reads <= 2) return;
+    // The type comes from the first read of the descriptor; then the unit
+    // is its header alone.
+    if (++reads <= 1) return;
     uint8_t *records = buffer + sizeof(CmlIoctlBuffer) + sizeof rec;
     records[0] = 0;
     std::memset(records + 20, 0xFF, rec.size - 20);
@@ -227,7 +228,7 @@ TEST_F(CmlBeskUnits, Raid10WithoutSubunitsHasNoPercentage) {
   EXPECT_EQ(CmlBeskGetUnitPercentComplete(&ctx_, unit(0, 2), &percent), -1);
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiPercentConfig);
   EXPECT_EQ(percent, 7u);
-  EXPECT_GT(reads, 2) << "the sub-units were looked for";
+  EXPECT_GT(reads, 1) << "the sub-units were looked for";
   PortSpy::instance().afterIoctl = nullptr;
 }
 

@@ -441,7 +441,10 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   return versionUnread.result();
 }
 
-[[nodiscard]] int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification) {
+[[nodiscard]] int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification, CmlImageUnread *unread) {
+  CmlImageUnread ignored = kCmlImageUnreadNone;
+  CmlImageUnread &failedRead = unread != nullptr ? *unread : ignored;
+  failedRead = kCmlImageUnreadNone;
   gTaken = 0;
   if (!servesSeps(a)) return refuse(kCmlApiEnclosureFwNotSupported);
   uint32_t size = 0;
@@ -449,13 +452,19 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   if (!image) return -1;
   int rc = -1;
   uint8_t inq[512];
-  if (inquiry(a, inq) == 0) {
+  if (inquiry(a, inq) != 0) {
+    failedRead = kCmlImageUnreadSepIdentity;
+  } else {
     const Sep kind = kindOf(inq);
     const bool twoX = contains(inq + 16, 16, "2x") || contains(inq + 16, 16, "2X");
     auto kindTwo = [&](bool *yes) {
       if (skipIdentification) return *yes = twoX, 0;
       CmlExpanderInfo info;
-      if (CmlImageIdentifyExpander(a, &info) != 0) return -1;
+      if (CmlImageIdentifyExpander(a, &info) != 0) {
+        // The identification refuses a chip it does not know by itself.
+        if (CmlGetLastApiError() != kCmlApiExpanderUnknown) failedRead = kCmlImageUnreadExpanderKind;
+        return -1;
+      }
       *yes = info.bytes[kCmlExpKind] == 2;
       return 0;
     };
@@ -486,10 +495,12 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   return rc;
 }
 
-[[nodiscard]] int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag) {
+[[nodiscard]] int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag,
+                                               CmlImageUnread *unread) {
+  if (unread != nullptr) *unread = kCmlImageUnreadNone;
   if (sep > 3) return refuse(kCmlApiBadArgument);
   enclosure.b[5] = static_cast<uint8_t>(sep);
-  return CmlImageDownload(enclosure, path, flag);
+  return CmlImageDownload(enclosure, path, flag, unread);
 }
 
 uint32_t CmlEnclosureDownloadTaken() { return gTaken; }

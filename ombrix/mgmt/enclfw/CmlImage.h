@@ -57,10 +57,14 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
 // `unread` (when given) says what a failed check could not read.
 [[nodiscard]] int CmlImageCheck(CmlAddress sep, const char *path, CmlImageCheckResult *out,
                                 CmlImageUnread *unread = nullptr);
-[[nodiscard]] int CmlImageDownload(CmlAddress sep, const char *path, uint32_t skipIdentification);
+// `unread` (when given) says what a failed download could not read before
+// it sent anything: the SEP's identity or the kind of an expander SEP.
+[[nodiscard]] int CmlImageDownload(CmlAddress sep, const char *path, uint32_t skipIdentification,
+                                   CmlImageUnread *unread = nullptr);
 
 // Public entry points: the SEP index goes into byte 5 of the address.
-[[nodiscard]] int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag);
+[[nodiscard]] int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag,
+                                               CmlImageUnread *unread = nullptr);
 // The bytes of the image the SEP took in the last download before a chunk
 // was refused: what it holds, not activated (0: none, or every chunk went).
 uint32_t CmlEnclosureDownloadTaken();

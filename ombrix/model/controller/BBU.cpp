@@ -61,28 +61,28 @@ std::string libraryText(Read read) {
 
 // The value of a getter; "-" when the library answers that there is
 // nothing to read (no module, no battery, the module off). A read that
-// fails otherwise is no such answer: the value is "Unread", the reason goes
-// to standard error and the run fails.
+// fails otherwise is no such answer: the value is "Unread", `what` is
+// named with the reason on standard error and the run fails.
 template <class Get>
-std::string orAbsent(Get get) {
+std::string orAbsent(const std::string& what, Get get) {
   try {
     return get();
   } catch (const QZ_Exception& failure) {
     const uint32_t code = lastApiCode();
     if (code == kApiNoModule || code == kApiNoBattery || code == kApiModuleOff) return "-";
-    return Controller::unreadValue(failure);
+    return Controller::unreadValue(what, failure);
   }
 }
 
-// The value of a reading whose failure is thrown, or "Unread" with the
-// reason on standard error (the run fails), so that the rest of a row or
-// of a list is still shown.
+// The value of a reading whose failure is thrown, or "Unread" with `what`
+// named with the reason on standard error (the run fails), so that the
+// rest of a row or of a list is still shown.
 template <class Get>
-std::string orUnread(Get get) {
+std::string orUnread(const std::string& what, Get get) {
   try {
     return get();
   } catch (const QZ_Exception& failure) {
-    return Controller::unreadValue(failure);
+    return Controller::unreadValue(what, failure);
   }
 }
 
@@ -256,17 +256,17 @@ void BBU::showAttribute(const std::string& word) {
   // on standard error; the next attribute is still shown and the run fails.
   if (word == "status") {
     label = "/bbu BBU Status                = ";
-    value = orUnread([&] { return getStatus(); });
+    value = orUnread(valueOf("status"), [&] { return getStatus(); });
     if (value.find("Weak") != std::string::npos)
       value = "Weak Battery";
     else if (value.find("Failed") != std::string::npos)
       value = "Failed Battery";
   } else if (word == "module") {
     label = "/bbu Online State              = ";
-    value = orUnread([&] { return getOnlineState(); });
+    value = orUnread(valueOf("online state"), [&] { return getOnlineState(); });
   } else if (word == "battery") {
     label = "/bbu Battery Pack              = ";
-    value = orUnread([&] { return isBatteryPresent(false) ? "Present" : "Not Present"; });
+    value = orUnread(valueOf("battery presence"), [&] { return isBatteryPresent(false) ? "Present" : "Not Present"; });
   } else if (word == "batinst") {
     label = "/bbu Battery Installation Date = ";
     value = getInstallationDate();
@@ -281,7 +281,7 @@ void BBU::showAttribute(const std::string& word) {
     value = getTemperatureStatus();
   } else if (word == "tempval") {
     label = "/bbu Battery Temperature Value = ";
-    value = orUnread([&] { return std::to_string(getTemperature()) + " deg C"; });
+    value = orUnread(valueOf("temperature"), [&] { return std::to_string(getTemperature()) + " deg C"; });
   } else if (word == "cap" || word == "capacity") {
     label = "/bbu Estimated Backup Capacity = ";
     value = getBackupCapacity();
@@ -300,7 +300,7 @@ void BBU::showAttribute(const std::string& word) {
     value = getPcbRevision();
   } else if (word == "ready") {
     label = "/bbu BBU Ready                 = ";
-    value = orUnread([&] { return getReady(); });
+    value = orUnread(valueOf("ready state"), [&] { return getReady(); });
   } else if (isHelpWord(word)) {
     help()->printBbuHelp("show");
     return;
@@ -324,10 +324,10 @@ void BBU::printTable() {
             << std::string(75, '-') << "\n";
   // A cell that cannot be read is left empty; the row stands.
   std::cout << shell.padColumn("bbu", 6)
-            << shell.padColumn(orUnread([&] { return getOnlineState(); }), 13)
-            << shell.padColumn(orUnread([&] { return getReady(); }), 10);
+            << shell.padColumn(orUnread(valueOf("online state"), [&] { return getOnlineState(); }), 13)
+            << shell.padColumn(orUnread(valueOf("ready state"), [&] { return getReady(); }), 10);
   if (battery) {
-    std::cout << shell.padColumn(orUnread([&] { return getStatus(); }), 10)
+    std::cout << shell.padColumn(orUnread(valueOf("status"), [&] { return getStatus(); }), 10)
               << shell.padColumn(getVoltageStatus(), 9)
               << shell.padColumn(getTemperatureStatus(), 9)
               << shell.padColumn(getBackupCapacity(), 7)
@@ -344,14 +344,24 @@ void BBU::printTable() {
 // unread, the reason goes to standard error and the run fails.
 std::string BBU::getSummaryStatus() {
   if (!newerGeneration()) return "-";
+  std::string what = valueOf("online state");
   try {
     const std::string online = getOnlineState();
     if (online == "Off") return "Off";
-    if (online != "On" || !isModulePresent(false)) return "-";
-    return isBatteryPresent(false) ? getStatus() : "-";
+    if (online != "On") return "-";
+    what = valueOf("module presence");
+    if (!isModulePresent(false)) return "-";
+    what = valueOf("battery presence");
+    if (!isBatteryPresent(false)) return "-";
+    what = valueOf("status");
+    return getStatus();
   } catch (const QZ_Exception& failure) {
-    return Controller::unreadValue(failure);
+    return Controller::unreadValue(what, failure);
   }
+}
+
+std::string BBU::valueOf(const char* value) const {
+  return std::string("The ") + value + " of /" + owner->getName() + "/bbu";
 }
 
 bool BBU::isModulePresent(bool cached) {
@@ -405,26 +415,26 @@ std::string BBU::getReady() {
 }
 
 std::string BBU::getFirmwareVersion() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("firmware version"), [&] {
     return libraryText<32>([&](char* b) { return CmlGetBbuFirmwareVersion(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getSerialNumber() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("serial number"), [&] {
     return libraryText<32>([&](char* b) { return CmlGetBbuSerialNumber(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getBootloaderVersion() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("bootloader version"), [&] {
     return libraryText<32>(
         [&](char* b) { return CmlGetBbuBootloaderVersion(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getPcbRevision() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("PCB revision"), [&] {
     uint32_t revision = 0;
     if (CmlGetBbuPcbRevision(owner->getAddress(), &revision) != 0) raiseApiError();
     return std::to_string(revision);
@@ -432,20 +442,20 @@ std::string BBU::getPcbRevision() {
 }
 
 std::string BBU::getLastCapacityTest() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("last capacity test"), [&] {
     return libraryText<16>(
         [&](char* b) { return CmlGetBbuLastCapacityTest(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getInstallationDate() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("installation date"), [&] {
     return libraryText<16>([&](char* b) { return CmlGetBbuInstallDate(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getBackupCapacity() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("backup capacity"), [&] {
     uint32_t hours = 0;
     if (CmlGetBbuBackupCapacity(owner->getAddress(), &hours) != 0) raiseApiError();
     return std::to_string(hours);
@@ -453,7 +463,7 @@ std::string BBU::getBackupCapacity() {
 }
 
 std::string BBU::getTemperatureStatus() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("temperature status"), [&] {
     int32_t status = 0;
     if (CmlGetBbuTemperatureStatus(owner->getAddress(), &status) != 0) raiseApiError();
     return conditionText(status);
@@ -461,7 +471,7 @@ std::string BBU::getTemperatureStatus() {
 }
 
 std::string BBU::getVoltageStatus() {
-  return orAbsent([&] {
+  return orAbsent(valueOf("voltage status"), [&] {
     int32_t status = 0;
     if (CmlGetBbuVoltageStatus(owner->getAddress(), &status) != 0) raiseApiError();
     return conditionText(status);

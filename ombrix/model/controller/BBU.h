@@ -63,6 +63,8 @@ class BBU : public Object {
   CacheGuard readCacheGuard();
 
  private:
+  // "The <value> of /cN/bbu": what a failed read names.
+  std::string valueOf(const char* value) const;
   void enableCommand(std::stringstream& words);
   void disableCommand(std::stringstream& words);
   void testCommand(std::stringstream& words);

@@ -336,13 +336,13 @@ void Controller::nameUnlistedEnclosures(const std::string& controllerPath, const
   std::cerr << unlistedEnclosuresWhat(controllerPath) << ": " << oneLine(failure) << std::endl;
 }
 
-std::string Controller::unreadCell() {
+std::string Controller::unreadCell(const std::string& what) {
   if (lastApiCode() == kCmlApiNotSupported) return "-";
-  return unreadValue(lastApiError());
+  return unreadValue(what, lastApiError());
 }
 
-std::string Controller::unreadValue(const QZ_Exception& failure) {
-  showFailure(failure);
+std::string Controller::unreadValue(const std::string& what, const QZ_Exception& failure) {
+  showUnread(what, failure);
   return report::kUnread;
 }
 

@@ -110,14 +110,14 @@ class Controller : public Object {
   // What those lines say could not be read, for a row that names it.
   static std::string unreadEnclosureWhat(const std::string& path);
   static std::string unlistedEnclosuresWhat(const std::string& controllerPath);
-  // The cell of a value whose library read just failed: "-" when the
-  // library answers that the feature is not supported (there is no such
+  // The cell of a value (`what`) whose library read just failed: "-" when
+  // the library answers that the feature is not supported (there is no such
   // value); else "Unread", where a "-" or "Unknown" would be taken for an
-  // answer, and the library's failure is shown as above.
-  static std::string unreadCell();
-  // The value of a reading that failed: the failure is shown as above and
-  // the value is "Unread".
-  static std::string unreadValue(const QZ_Exception& failure);
+  // answer, and the failure is named as by showUnread.
+  static std::string unreadCell(const std::string& what);
+  // The value (`what`) of a reading that failed: the failure is named as by
+  // showUnread and the value is "Unread".
+  static std::string unreadValue(const std::string& what, const QZ_Exception& failure);
   // What `read` gives, or `unread` when its library read fails: the failure
   // is named as by showUnread and the run fails, so that the rest of a row,
   // a table or a report is still shown. A refusal (a CLI error) is thrown on.

@@ -74,7 +74,7 @@ void Controller::printEventTriggers(bool listOnly) {
     // and the run fails.
     if (kTriggers[i].read(address, &bit) != 0) {
       state[i] = TriggerState::kUnknown;
-      if (!failed) showFailure(lastApiError());
+      if (!failed) showUnread("The diagnostic event triggers of /" + name, lastApiError());
       failed = true;
     } else {
       state[i] = bit != 0 ? TriggerState::kOn : TriggerState::kOff;

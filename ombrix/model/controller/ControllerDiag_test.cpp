@@ -176,7 +176,8 @@ TEST_F(Triggers, ListingBothForms) {
 // reading's reason once on standard error, and the run fails.
 TEST_F(Triggers, AnUnreadableTriggerIsUnread) {
   addHook({{"qzParam", "0x800B/2"}, {"fwError", "0x010C"}});
-  const std::string reason = "(0x03:0x010C): Parameter index does not exist \n\n";
+  const std::string reason =
+      "The diagnostic event triggers of /c0 could not be read: (0x03:0x010C): Parameter index does not exist\n";
   Outcome o = call([&](std::stringstream& w) { c().showDiagEventTrigger(w); }, "");
   EXPECT_FALSE(o.raised);
   EXPECT_EQ(

@@ -175,7 +175,7 @@ int ControllerGastel::showDiagSaveMode(std::stringstream& words, int flag) {
   }
   // A mode that cannot be read is neither mode: its value stays empty.
   uint8_t once = 0;
-  const std::string text = CmlGetDiagTriggerOnce(address, &once) != 0 ? unreadCell()
+  const std::string text = CmlGetDiagTriggerOnce(address, &once) != 0 ? unreadCell("The diagnostic log save mode of /" + name)
                            : once != 0                                ? "once (first trigger)"
                                                                       : "cont (continuous/last trigger)";
   if (flag == 1)

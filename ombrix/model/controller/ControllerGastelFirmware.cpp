@@ -69,7 +69,10 @@ int ControllerGastel::checkFirmwareImage(const std::string& imageFile, FirmwareI
     // A check that is no refusal of the image failed at a read of the
     // controller: that read is named whether or not the update is forced.
     const QZ_Exception failure = lastApiError();
-    if (lastApiCode() == 0) showUnread("The compatibility data of /" + name, failure);
+    if (lastApiCode() == 0) {
+      showUnread("The compatibility data of /" + name, failure);
+      throw NamedFailure(failure);
+    }
     throw failure;
   }
   if (report->bytes[kCmlReportByte162] != 0) {

@@ -72,15 +72,15 @@ int Controller::showCommand(std::stringstream& words) {
   } else if (word == "diagevtcnt" || word == "diagevtcnts") {
     showDiagEventCounter(words, 0);
   } else {
-    // One whose reading fails before the last is named and the next still
-    // shown; the last one's failure is named and ends the command as any
-    // failure does.
+    // One whose reading fails is named and the next still shown; the last
+    // one's failure is named once, as the others are, and the run fails
+    // with it. A refusal (a CLI error) ends the command as any does.
     for (std::string next; words >> next; word = next) showEachAttribute(word, 0);
     try {
       showAttribute(word, 0);
     } catch (const QZ_Exception& failure) {
-      if (failure.getCode() == 0) nameAttributeFailure(word, failure);
-      throw;
+      if (failure.getCode() != 0) throw;
+      nameAttributeFailure(word, failure);
     }
   }
   return 0;

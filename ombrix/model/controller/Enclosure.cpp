@@ -139,7 +139,8 @@ void Enclosure::nameUnlisted(const char* kind) const {
   const auto found = unlisted.find(kind);
   if (found == unlisted.end()) return;
   std::cout << "Error: Cannot get " << found->second.what << " from API\n" << std::flush;
-  Controller::showFailure(found->second.failure.failure);
+  Controller::showUnread(std::string("The ") + found->second.what + " of " + element::namedPath(*this, "/" + name),
+                         found->second.failure.failure);
 }
 
 void Enclosure::nameEveryUnlisted(bool withAlarms) const {

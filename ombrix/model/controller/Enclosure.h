@@ -146,7 +146,8 @@ class Enclosure : public Object {
  private:
   [[nodiscard]] bool listingFailed(const char* kind, const char* what);
   // When the kind's list could not be read: its line ("Error: Cannot get
-  // fan ID list from API") and its failure; the run fails.
+  // fan ID list from API") and the failure named ("The fan ID list of
+  // /c0/e0 could not be read: ..."); the run fails.
   void nameUnlisted(const char* kind) const;
   // The same for every kind, in the discovery's order (the alarms only
   // withAlarms).

@@ -103,13 +103,23 @@ int Enclosure::updateFirmware(const std::string& file, int sep, int force) {
     if (!theShell->confirm(question)) return 0;
   }
   std::cout << "\nDownloading the expander firmware from file [" << file << "] ... " << std::flush;
-  if (CmlDownloadEnclosureFirmware(address, static_cast<uint32_t>(sep), file.c_str(),
-                                   static_cast<uint32_t>(force)) != 0) {
+  CmlImageUnread unread = kCmlImageUnreadNone;
+  if (CmlDownloadEnclosureFirmware(address, static_cast<uint32_t>(sep), file.c_str(), static_cast<uint32_t>(force),
+                                   &unread) != 0) {
+    const std::string sepOfPath = "SEP " + std::to_string(sep) + " of /c" + std::to_string(controllerNumber) + "/" + name;
+    // A read of the SEP that failed before anything was sent is named with
+    // its error; the download failed and the run fails with it.
+    if (unread == kCmlImageUnreadSepIdentity || unread == kCmlImageUnreadExpanderKind) {
+      std::cout << "Failed.\n";
+      Controller::showUnread((unread == kCmlImageUnreadSepIdentity ? "The identity of " : "The expander type of ") +
+                                 sepOfPath,
+                             lastApiError());
+      return 0;
+    }
     // What the SEP took before a chunk was refused stays in its buffer:
     // named, so that the download is not taken for one that sent nothing.
     if (const uint32_t taken = CmlEnclosureDownloadTaken(); taken != 0)
-      std::cout << "Failed.\nSEP " << sep << " of /c" << controllerNumber << "/" << name << " holds the first "
-                << taken << " bytes of the image, not activated.\n";
+      std::cout << "Failed.\n" << sepOfPath << " holds the first " << taken << " bytes of the image, not activated.\n";
     raiseApiError();
   }
   std::cout << "Done. \nThe new image will take effect after reboot." << std::endl;

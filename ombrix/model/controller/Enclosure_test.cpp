@@ -344,19 +344,26 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsWhatDependsOnIt) {
   const struct {
     int readsBefore;  // the enclosure's buffer reads that go through first
     const char* line;
+    const char* named;   // the line naming the failed read, on standard error
     const char* counts;  // slots, drives, fans, sensors, supplies
     const char* words;   // the kind's table
     std::function<void(Enclosure&)> lookUp;
     std::function<void(Enclosure&)> other;  // an element of another kind
   } cases[] = {
-      {0, "Error: Cannot get fan ID list from API\n", "e0            4      1       Unread 2        1        \n",
+      {0, "Error: Cannot get fan ID list from API\n",
+       "The fan ID list of /e0 could not be read: (0x03:0x010C): Parameter index does not exist\n",
+       "e0            4      1       Unread 2        1        \n",
        "show fans", [](Enclosure& e) { (void)e.getFan("fan0"); }, [](Enclosure& e) { (void)e.getSlot("slot1"); }},
-      {1, "Error: Cannot get slot ID list from API\n", "e0            Unread Unread  2     2        1        \n",
+      {1, "Error: Cannot get slot ID list from API\n",
+       "The slot ID list of /e0 could not be read: (0x03:0x010C): Parameter index does not exist\n",
+       "e0            Unread Unread  2     2        1        \n",
        "show slots", [](Enclosure& e) { (void)e.getSlot("slt1"); }, [](Enclosure& e) { (void)e.getFan("fan0"); }},
       {2, "Error: Cannot get power supply ID list from API\n",
+       "The power supply ID list of /e0 could not be read: (0x03:0x010C): Parameter index does not exist\n",
        "e0            4      1       2     2        Unread   \n", nullptr,
        [](Enclosure& e) { (void)e.getPowerSupply("pwrs0"); }, [](Enclosure& e) { (void)e.getTempSensor("temp0"); }},
       {3, "Error: Cannot get temp sensor ID list from API\n",
+       "The temp sensor ID list of /e0 could not be read: (0x03:0x010C): Parameter index does not exist\n",
        "e0            4      1       2     Unread   1        \n", "show temps",
        [](Enclosure& e) { (void)e.getTempSensor("temp0"); }, [](Enclosure& e) { (void)e.getPowerSupply("pwrs0"); }},
   };
@@ -378,7 +385,7 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsWhatDependsOnIt) {
       fetest::CapturedStreams streams;
       enclosure->printSummaryWithoutAlarms(false);
       EXPECT_EQ(streams.out(), std::string(c.line) + c.counts);
-      EXPECT_EQ(streams.err(), unreadable + "\n");
+      EXPECT_EQ(streams.err(), c.named);
     }
     EXPECT_TRUE(shell->hasFailed());
     std::string failure;
@@ -398,7 +405,7 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsWhatDependsOnIt) {
     std::stringstream words(c.words);
     EXPECT_EQ(enclosure->processCommand(words), 0);
     EXPECT_EQ(streams.out(), c.line);
-    EXPECT_EQ(streams.err(), unreadable + "\n");
+    EXPECT_EQ(streams.err(), c.named);
   }
 }
 

@@ -128,9 +128,13 @@ void Phy::printRow(int noHeader) {
             << sh.padColumn(getLinkControlText(), 7) << "\n";
 }
 
+std::string Phy::valueOf(const char* value) const {
+  return std::string("The ") + value + " of " + path;
+}
+
 std::string Phy::sasAddressText() {
   uint8_t bytes[8] = {};
-  if (CmlGetPhySasAddress(address, bytes) != 0) return Controller::unreadCell();
+  if (CmlGetPhySasAddress(address, bytes) != 0) return Controller::unreadCell(valueOf("SAS address"));
   if (bytes[0] == 0) return "-";
   std::string text;
   char digits[3];
@@ -143,13 +147,13 @@ std::string Phy::sasAddressText() {
 
 std::string Phy::getLinkControlText() {
   uint8_t code = 0;
-  if (!readByte(CmlGetPhyLinkControl, address, &code)) return Controller::unreadCell();
+  if (!readByte(CmlGetPhyLinkControl, address, &code)) return Controller::unreadCell(valueOf("link speed control"));
   return speedText(code, true);
 }
 
 std::string Phy::getLinkEnabledText() {
   uint8_t code = 0;
-  if (!readByte(CmlGetPhyLinkEnabled, address, &code)) return Controller::unreadCell();
+  if (!readByte(CmlGetPhyLinkEnabled, address, &code)) return Controller::unreadCell(valueOf("enabled link speed"));
   return speedText(code, false);
 }
 
@@ -157,14 +161,14 @@ std::string Phy::getLinkSupportedText() {
   static const char* const kMasks[] = {"Unknown", "1.5",     "3.0",     "1.5-3.0",
                                        "6.0",     "1.5;6.0", "3.0;6.0", "1.5-6.0"};
   uint8_t mask = 0;
-  if (!readByte(CmlGetPhyLinkSupported, address, &mask)) return Controller::unreadCell();
+  if (!readByte(CmlGetPhyLinkSupported, address, &mask)) return Controller::unreadCell(valueOf("supported link speeds"));
   if (mask >= 8) return "Unknown";
   return kMasks[mask];
 }
 
 std::string Phy::getDeviceTypeText() {
   uint8_t type = 0;
-  if (!readByte(CmlGetPhyDeviceType, address, &type)) return Controller::unreadCell();
+  if (!readByte(CmlGetPhyDeviceType, address, &type)) return Controller::unreadCell(valueOf("device type"));
   switch (type) {
     case 1: return "SATA";
     case 2: return "SAS";
@@ -179,7 +183,7 @@ std::string Phy::getDevicePortText() {
   uint32_t controller = 0, portNumber = 0;
   // No drive on the PHY is "-"; a port that cannot be read is no answer.
   if (CmlGetPhyPort(address, &port) != 0)
-    return lastApiCode() == kCmlApiPortNotInSlot ? "-" : Controller::unreadCell();
+    return lastApiCode() == kCmlApiPortNotInSlot ? "-" : Controller::unreadCell(valueOf("drive port"));
   if (CmlAddressGetPort(port, &controller, &portNumber) != 0) return "-";
   return "/" + owner->getName() + "/p" + std::to_string(static_cast<int>(portNumber));
 }

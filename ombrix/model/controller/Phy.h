@@ -36,6 +36,8 @@ class Phy : public Object {
   void set(std::stringstream& words);
   void setLinkSpeed(const std::string& value);
   std::string sasAddressText();
+  // "The <value> of /cN/phyM": what a failed read names.
+  std::string valueOf(const char* value) const;
 
   Controller* owner;
   std::string name;

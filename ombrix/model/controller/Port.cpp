@@ -330,8 +330,9 @@ void Port::showUnit() {
 void Port::showDriveInterface() {
   requireGeneration(6);
   requireDrive();
-  const std::string interface = getConnectionText(false);
-  const std::string connection = getConnectionText(true);
+  const uint8_t value = readConnection();
+  const std::string interface = connectionText(value, false);
+  const std::string connection = connectionText(value, true);
   std::cout << path << " Drive Type = " << interface << "\n";
   std::cout << path << " Interface Type = " << connection << "\n";
 }
@@ -565,16 +566,14 @@ void Port::printTableRow(bool withHeader) {
   std::string connection;
   bool connectionKnown = true;
   std::string interface;
+  // Both come from one read.
   try {
-    connection = getConnectionText(true);
+    const uint8_t value = readConnection();
+    connection = connectionText(value, true);
+    interface = connectionText(value, false);
   } catch (const QZ_Exception& failure) {
-    Controller::showUnread("The interface type of " + path, failure);
+    Controller::showUnread("The drive type and interface type of " + path, failure);
     connectionKnown = false;
-  }
-  try {
-    interface = getConnectionText(false);
-  } catch (const QZ_Exception& failure) {
-    Controller::showUnread("The drive type of " + path, failure);
     interface = report::kUnread;
   }
   const auto cell = [&](const std::string& text, int width) {
@@ -724,9 +723,15 @@ void Port::requireGeneration(int generation) {
   if (owner->getGeneration() < generation) raiseCliError(this, 34);
 }
 
-std::string Port::getConnectionText(bool connection) {
+std::string Port::getConnectionText(bool connection) { return connectionText(readConnection(), connection); }
+
+uint8_t Port::readConnection() {
   uint8_t value = 0;
   if (CmlGetDriveConnection(address, &value) != 0) raiseApiError();
+  return value;
+}
+
+std::string Port::connectionText(uint8_t value, bool connection) {
   switch (value) {
     case 0: return connection ? "N/A" : "None";
     case 1: return connection ? "Direct" : "SATA";

@@ -39,6 +39,10 @@ class Port : public Object {
 
   // The drive interface (false) or the connection kind (true).
   std::string getConnectionText(bool connection);
+  // The drive's connection byte, read once for both of its texts (the
+  // library's failure is thrown), and the text of one of them.
+  uint8_t readConnection();
+  static std::string connectionText(uint8_t value, bool connection);
   // The unit text ("u3", or "-") and the unit's status text ("Unknown"
   // without a unit).
   struct UnitTexts {

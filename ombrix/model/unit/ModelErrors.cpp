@@ -55,3 +55,5 @@ std::string failureCode(const QZ_Exception& failure) {
   if (!first.empty() && first[0] == '(' && close != std::string::npos) return first.substr(0, close + 1);
   return first;
 }
+
+bool alreadyNamed(const QZ_Exception& failure) { return dynamic_cast<const NamedFailure*>(&failure) != nullptr; }

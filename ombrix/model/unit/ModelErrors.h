@@ -27,6 +27,15 @@ uint32_t lastApiCode();
 // A failure's text as one line (for a table cell): its lines joined, each
 // without the blanks it ends with.
 std::string oneLine(const QZ_Exception& failure);
+// A failure already named on standard error (what could not be read, with
+// its message): whoever catches it to report it prints nothing more, and
+// the run still fails. Thrown on with `throw;` so that it stays one.
+class NamedFailure : public QZ_Exception {
+ public:
+  explicit NamedFailure(const QZ_Exception& failure) : QZ_Exception(failure) {}
+};
+// Whether a caught failure was named where it happened.
+bool alreadyNamed(const QZ_Exception& failure);
 // The code a failure's first line names ("(0x03:0x010C)"); the first line
 // itself when it names none.
 std::string failureCode(const QZ_Exception& failure);
