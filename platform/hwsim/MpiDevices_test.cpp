@@ -363,16 +363,41 @@ TEST_F(MpiDevicesTest, TheJournalNamesTheImagePieceAndTheMappingAHookAnswered) {
     int err = 0;
     return ch.driver(MSGZOL_BTDHMAPPING, ZOL2BTDHMAPPING, &b, &err) ? err : 0;
   };
+  // A download's last segment: its piece, the image's total and the mark.
+  Mpi25FwDownloadRequest down{};
+  down.Function = kMpi2FunctionFwDownload;
+  down.ImageType = kMpi2FwImageTypeFirmware;
+  down.MsgFlags = kMpi2FwDownloadLastSegment;
+  down.TotalImageSize = 1024;
+  down.ImageOffset = 768;
+  down.ImageSize = 256;
+  std::vector<uint8_t> d(sizeof down);
+  std::memcpy(d.data(), &down, sizeof down);
   ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
   ASSERT_EQ(ch.mpi(f.data(), f.size(), {}, 256, 24).iocStatus(), 0);
   ASSERT_EQ(map(25), 0);
+  // Refused by the firmware (no session), journalled all the same.
+  EXPECT_NE(ch.mpi(d.data(), d.size(), std::vector<uint8_t>(256, 0), 0, 24).iocStatus(), 0);
   for (const char *hook : {R"({"adapter":0,"function":"0x12","iocStatus":"0x0004","count":1})",
-                           R"({"adapter":0,"callback":23,"errno":"EIO","count":1})"})
+                           R"({"adapter":0,"callback":23,"errno":"EIO","count":1})",
+                           R"({"adapter":0,"function":"0x09","iocStatus":"0x0004","count":1})"})
     ASSERT_TRUE(hwsim::control::addStatusHook(json::parse(hook), &error)) << error;
   EXPECT_EQ(ch.mpi(f.data(), f.size(), {}, 256, 24).iocStatus(), 4);
   EXPECT_EQ(map(25), EIO);
-  const std::vector<json> entries = journalShown();
-  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(ch.mpi(d.data(), d.size(), std::vector<uint8_t>(256, 0), 0, 24).iocStatus(), 4);
+  std::vector<json> entries = journalShown();
+  ASSERT_EQ(entries.size(), 6u);
+  for (std::size_t i : {2u, 5u}) {
+    EXPECT_EQ(entries[i].value("function", json()), json("0x09")) << entries[i];
+    EXPECT_EQ(entries[i].value("imageType", json()), json(kMpi2FwImageTypeFirmware)) << entries[i];
+    EXPECT_EQ(entries[i].value("offset", json()), json(768)) << entries[i];
+    EXPECT_EQ(entries[i].value("size", json()), json(256)) << entries[i];
+    EXPECT_EQ(entries[i].value("total", json()), json(1024)) << entries[i];
+    EXPECT_EQ(entries[i].value("last", json()), json(true)) << entries[i];
+  }
+  EXPECT_EQ(entries[5].value("hooked", json()), json(true)) << entries[5];
+  // The upload and mapping entries, in the order asked.
+  entries = {entries[0], entries[1], entries[3], entries[4]};
   for (std::size_t i : {0u, 2u}) {
     EXPECT_EQ(entries[i].value("function", json()), json("0x12")) << entries[i];
     EXPECT_EQ(entries[i].value("imageType", json()), json(kMpi2FwImageTypeFirmware)) << entries[i];

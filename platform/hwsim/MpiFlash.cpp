@@ -354,11 +354,7 @@ void mpiFwDownload(MpiCall &c) {
   uint32_t offset = 0, size = 0;
   if (!transferOf(c, &offset, &size)) return finish(kMpi2IocStatusInvalidSgl);
   const bool last = q.MsgFlags & kMpi2FwDownloadLastSegment;
-  if (c.journal) c.entry["imageType"] = q.ImageType;
-  if (c.journal) c.entry["offset"] = offset;
-  if (c.journal) c.entry["size"] = size;
-  if (c.journal) c.entry["total"] = q.TotalImageSize;
-  if (c.journal && last) c.entry["last"] = true;
+  if (c.journal) mpiJournalAsked(c.a, c.req, c.entry);
   const uint8_t type = q.ImageType;
   if (type != kMpi2FwImageTypeFirmware && type != kMpi2FwImageTypeBios && type != kMpi2FwImageTypeManufacturing)
     return finish(kMpi2IocStatusInvalidField);
@@ -426,9 +422,7 @@ void mpiFwUpload(MpiCall &c) {
   };
   uint32_t offset = 0, size = 0;
   if (!transferOf(c, &offset, &size)) return finish(kMpi2IocStatusInvalidSgl);
-  if (c.journal) c.entry["imageType"] = q.ImageType;
-  if (c.journal) c.entry["offset"] = offset;
-  if (c.journal) c.entry["size"] = size;
+  if (c.journal) mpiJournalAsked(c.a, c.req, c.entry);
   if (!knownRegion(q.ImageType)) return finish(kMpi2IocStatusInvalidField);
   Bytes region;
   if (!mpiFlashRegion(c.a, q.ImageType, &region)) return finish(kMpi2IocStatusInternalError);
