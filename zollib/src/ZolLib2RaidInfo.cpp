@@ -180,10 +180,17 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
     }
     d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum = m.PhysDiskNum;
     d->Unread = read;
-    if (read == QOV_STATUS_SUCCESS && fillDiskEntry(state, d) == QOV_STATUS_SUCCESS) {
-      d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap = m.PhysDiskMap;
-      d->PhysDiskInfo.RaidPhysDiskConfig.RAIDSetNum = m.RAIDSetNum;
+    if (read == QOV_STATUS_SUCCESS) {
+      const QOV_STATUS filled = fillDiskEntry(state, d);
+      if (filled)
+        ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x could not be read: status 0x%x", m.PhysDiskNum,
+                 v->VolDevHandle, filled);
     }
+    // The member's place in the volume comes from the volume page, which
+    // was read: a disk whose own records could not be read keeps it, and
+    // no request hands out a zero for it.
+    d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap = m.PhysDiskMap;
+    d->PhysDiskInfo.RaidPhysDiskConfig.RAIDSetNum = m.RAIDSetNum;
   }
   return QOV_STATUS_SUCCESS;
 }
