@@ -99,6 +99,9 @@ struct ADAPTER_ENTRY {
   // keeps its place in the list, so the adapters after it keep their
   // numbers, and every request naming it fails with this status.
   QOV_STATUS UnreadableStatus;
+  // The read that made it unreadable, when the library kept one (its page,
+  // address and IOC status): every request naming the adapter answers it.
+  ZOLLIB2_FAILED_READ UnreadableRead;
   // The first failed read of the active configuration or of one of its
   // volumes at discovery: the devices of the volumes it concerns are not
   // listed, and a lookup of a volume's device that finds none answers it.
@@ -111,6 +114,11 @@ struct ADAPTER_ENTRY {
   BOOLEAN TailsRetried;
   ADAPTER_ENTRY *PtrNext;
 };
+
+// The answer of a request naming an adapter that could not be read at
+// discovery: its status, with the read it failed on restored as the
+// library's last request when one was kept.
+[[nodiscard]] QOV_STATUS ZolAnswerUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const ADAPTER_ENTRY *a);
 
 struct DEVICE_ENTRY {
   ZOLLIB2_ENTRY_HEADER Header;
