@@ -459,6 +459,11 @@ struct ZolPagesRead {
 // pages (`rest`) is not theirs alone, so the record's marks are cleared and
 // it is the answer; otherwise the pages' own failure, with their IOC status
 // as the last error and their kept failed read as the last request's.
+// Keeps a SCSI command to a drive that failed (ZOLLIB2_FAILED_READ_DRIVE_*)
+// as the last request's failed read, the drive named by its place, or by
+// its firmware handle when its place is marked unread in `info`.
+void ZolNoteDriveReadFailed(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t kind, uint8_t opcode,
+                            const ZOLLIB2_DRIVER_DEVICE_INFO &info, QOV_STATUS status);
 [[nodiscard]] QOV_STATUS ZolIdentityAnswer(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *info,
                                            const ZolPagesRead &pages, QOV_STATUS rest);
 // The firmware handle of a member or hot-spare entry; an entry whose disk
