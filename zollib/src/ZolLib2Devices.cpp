@@ -18,7 +18,6 @@ namespace {
 
 inline constexpr uint16_t kNoHandle = 0xFFFF;
 inline constexpr uint8_t kNoDiskNumber = 0xFF;
-inline constexpr uint8_t kScsiInquiry = 0x12;
 inline constexpr uint32_t kListedDevices = kMpi2SasDeviceInfoSspTarget | kMpi2SasDeviceInfoStpTarget |
                                            kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoAtapiDevice |
                                            kMpi2SasDeviceInfoSep;
@@ -385,7 +384,7 @@ namespace {
     if (!address.status) return status;
     // The place's read stays the record's first failure; the INQUIRY that
     // failed besides is named after it (the drive by its firmware handle).
-    ZolNoteDriveReadFailed(state, ZOLLIB2_FAILED_READ_DRIVE_INQUIRY, kScsiInquiry, info, status);
+    ZolNoteDriveReadFailed(state, ZOLLIB2_FAILED_READ_DRIVE_INQUIRY, kZolScsiInquiry, info, status);
     ZolFailedReads reads;
     reads.Add(ZolPagesFailedRead(address));
     reads.Add(state->FailedRead);

@@ -459,6 +459,8 @@ struct ZolPagesRead {
 // pages (`rest`) is not theirs alone, so the record's marks are cleared and
 // it is the answer; otherwise the pages' own failure, with their IOC status
 // as the last error and their kept failed read as the last request's.
+// The operation code of the standard INQUIRY, as a failed read names it.
+inline constexpr uint8_t kZolScsiInquiry = 0x12;
 // Keeps a SCSI command to a drive that failed (ZOLLIB2_FAILED_READ_DRIVE_*)
 // as the last request's failed read, the drive named by its place, or by
 // its firmware handle when its place is marked unread in `info`.

@@ -675,7 +675,14 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     // The disk's capacity and its configuration's inquiry fields are
     // known; its type and what follows are not.
     out->IdentityUnread |= ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
-    return address.status ? ZolIdentityAnswer(state, out, address, QOV_STATUS_SUCCESS) : status;
+    if (!address.status) return status;
+    // The place's read stays the first failure; the INQUIRY that failed
+    // besides is named after it (the disk by its firmware handle).
+    ZolNoteDriveReadFailed(state, ZOLLIB2_FAILED_READ_DRIVE_INQUIRY, kZolScsiInquiry, *out, status);
+    ZolFailedReads reads;
+    reads.Add(ZolPagesFailedRead(address));
+    reads.Add(state->FailedRead);
+    return ZolAnswerFailedReads(state, reads);
   }
   std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
   // A serial number, medium or identifier that cannot be read leaves the
