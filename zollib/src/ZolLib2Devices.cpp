@@ -381,7 +381,14 @@ namespace {
     // Without the INQUIRY data the device's kind is not known, nor the
     // steps that depend on it: zeroed data would read as a disk.
     info.IdentityUnread |= ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
-    return address.status ? ZolIdentityAnswer(state, &info, address, QOV_STATUS_SUCCESS) : status;
+    if (!address.status) return status;
+    // The place's read stays the record's first failure; the INQUIRY that
+    // failed besides is named after it (the drive by its firmware handle).
+    ZolNoteDriveReadFailed(state, ZOLLIB2_FAILED_READ_DRIVE_INQUIRY, kZolScsiInquiry, info, status);
+    ZolFailedReads reads;
+    reads.Add(ZolPagesFailedRead(address));
+    reads.Add(state->FailedRead);
+    return ZolAnswerFailedReads(state, reads);
   }
   // A serial number, identifier or medium that cannot be read leaves the
   // rest to be read; the identity is incomplete all the same.

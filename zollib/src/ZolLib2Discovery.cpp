@@ -290,6 +290,7 @@ void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t 
     ZOLTRACE(DBG_ERROR, "SAS Host %d: the firmware kind could not be read (0x%x); it keeps its place unreadable",
              static_cast<int>(index), status);
     a->UnreadableStatus = status;
+    a->UnreadableRead = ZolTailOf(state, status);
     return;
   }
   a->IsIRFirmware = ir;
@@ -421,7 +422,7 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     if (!a) return QOV_STATUS_FAILED;
     if (a->UnreadableStatus) {
       ZOLTRACE(DBG_ERROR, "Adapter 0x%x could not be read at discovery", index);
-      return a->UnreadableStatus;
+      return ZolAnswerUnreadableAdapter(state, a);
     }
   }
   ZOLLIB2_HANDLE h = a->Header.HandleNumber;

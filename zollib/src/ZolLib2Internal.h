@@ -99,6 +99,9 @@ struct ADAPTER_ENTRY {
   // keeps its place in the list, so the adapters after it keep their
   // numbers, and every request naming it fails with this status.
   QOV_STATUS UnreadableStatus;
+  // The read that made it unreadable, when the library kept one (its page,
+  // address and IOC status): every request naming the adapter answers it.
+  ZOLLIB2_FAILED_READ UnreadableRead;
   // The first failed read of the active configuration or of one of its
   // volumes at discovery: the devices of the volumes it concerns are not
   // listed, and a lookup of a volume's device that finds none answers it.
@@ -111,6 +114,11 @@ struct ADAPTER_ENTRY {
   BOOLEAN TailsRetried;
   ADAPTER_ENTRY *PtrNext;
 };
+
+// The answer of a request naming an adapter that could not be read at
+// discovery: its status, with the read it failed on restored as the
+// library's last request when one was kept.
+[[nodiscard]] QOV_STATUS ZolAnswerUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const ADAPTER_ENTRY *a);
 
 struct DEVICE_ENTRY {
   ZOLLIB2_ENTRY_HEADER Header;
@@ -451,6 +459,13 @@ struct ZolPagesRead {
 // pages (`rest`) is not theirs alone, so the record's marks are cleared and
 // it is the answer; otherwise the pages' own failure, with their IOC status
 // as the last error and their kept failed read as the last request's.
+// The operation code of the standard INQUIRY, as a failed read names it.
+inline constexpr uint8_t kZolScsiInquiry = 0x12;
+// Keeps a SCSI command to a drive that failed (ZOLLIB2_FAILED_READ_DRIVE_*)
+// as the last request's failed read, the drive named by its place, or by
+// its firmware handle when its place is marked unread in `info`.
+void ZolNoteDriveReadFailed(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t kind, uint8_t opcode,
+                            const ZOLLIB2_DRIVER_DEVICE_INFO &info, QOV_STATUS status);
 [[nodiscard]] QOV_STATUS ZolIdentityAnswer(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *info,
                                            const ZolPagesRead &pages, QOV_STATUS rest);
 // The firmware handle of a member or hot-spare entry; an entry whose disk

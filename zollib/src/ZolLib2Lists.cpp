@@ -58,7 +58,7 @@ bool listsHaveTail(const ADAPTER_ENTRY *a) {
     *out = a;
     if (a->UnreadableStatus) {
       ZOLTRACE(DBG_ERROR, "Adapter 0x%x could not be read at discovery", *handle);
-      return a->UnreadableStatus;
+      return ZolAnswerUnreadableAdapter(state, a);
     }
     return QOV_STATUS_SUCCESS;
   }

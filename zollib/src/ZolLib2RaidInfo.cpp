@@ -180,10 +180,17 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
     }
     d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum = m.PhysDiskNum;
     d->Unread = read;
-    if (read == QOV_STATUS_SUCCESS && fillDiskEntry(state, d) == QOV_STATUS_SUCCESS) {
-      d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap = m.PhysDiskMap;
-      d->PhysDiskInfo.RaidPhysDiskConfig.RAIDSetNum = m.RAIDSetNum;
+    if (read == QOV_STATUS_SUCCESS) {
+      const QOV_STATUS filled = fillDiskEntry(state, d);
+      if (filled)
+        ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x could not be read: status 0x%x", m.PhysDiskNum,
+                 v->VolDevHandle, filled);
     }
+    // The member's place in the volume comes from the volume page, which
+    // was read: a disk whose own records could not be read keeps it, and
+    // no request hands out a zero for it.
+    d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap = m.PhysDiskMap;
+    d->PhysDiskInfo.RaidPhysDiskConfig.RAIDSetNum = m.RAIDSetNum;
   }
   return QOV_STATUS_SUCCESS;
 }
@@ -668,7 +675,14 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     // The disk's capacity and its configuration's inquiry fields are
     // known; its type and what follows are not.
     out->IdentityUnread |= ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
-    return address.status ? ZolIdentityAnswer(state, out, address, QOV_STATUS_SUCCESS) : status;
+    if (!address.status) return status;
+    // The place's read stays the first failure; the INQUIRY that failed
+    // besides is named after it (the disk by its firmware handle).
+    ZolNoteDriveReadFailed(state, ZOLLIB2_FAILED_READ_DRIVE_INQUIRY, kZolScsiInquiry, *out, status);
+    ZolFailedReads reads;
+    reads.Add(ZolPagesFailedRead(address));
+    reads.Add(state->FailedRead);
+    return ZolAnswerFailedReads(state, reads);
   }
   std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
   // A serial number, medium or identifier that cannot be read leaves the

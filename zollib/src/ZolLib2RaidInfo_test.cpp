@@ -456,6 +456,47 @@ TEST_F(ZolRaidInfoTest, AMemberWhosePageFailsKeepsItsNumberWithWhatItsHandleReac
   }
 }
 
+// A member whose own records fail once at discovery still has its place in
+// the volume from the volume page: the request that reads the disk later
+// hands out the map the page gave, not a zero.
+TEST_F(ZolRaidInfoTest, AMemberUnreadAtDiscoveryKeepsItsPlaceInTheVolume) {
+  const struct {
+    const char *what;
+    const char *page;
+    uint32_t address;
+    int after;  // reads of the page that pass before the failing one
+    uint32_t member;
+    uint8_t map;
+  } cases[] = {
+      {"the first member's own page, read again", "raidPhysDisk.0", 0x10000000, 1, 0, 1},
+      {"the second member's own page, read again", "raidPhysDisk.0", 0x10000001, 1, 1, 2},
+      {"the first member's paths", "raidPhysDisk.1", 0x10000000, 0, 0, 1},
+      {"the second member's paths", "raidPhysDisk.1", 0x10000001, 0, 1, 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    discover([&](json &s) {
+      s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", c.page}, {"action", 1},
+                                             {"address", c.address}, {"after", c.after}, {"count", 1},
+                                             {"iocStatus", "0x0004"}}})}};
+    });
+    ASSERT_EQ(volumes().size(), 1u);
+    ZOLLIB2_HANDLE volume = volumes()[0];
+    RAID_VOLUME *v = nullptr;
+    ASSERT_EQ(GetRaidVolumeEntry(state(), &volume, &v, nullptr), QOV_STATUS_SUCCESS);
+    const RAID_PHYS_DISK *kept = v->PtrPhysDiskList;
+    for (uint32_t i = 0; kept && i < c.member; ++i) kept = kept->PtrNext;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap, c.map) << "the entry keeps the page's map";
+    ZOLLIB2_RAID_PHYSDISK_INFO info{};
+    uint32_t size = sizeof info;
+    ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, c.member, &volume, 1, &info, &size), QOV_STATUS_SUCCESS)
+        << "the hook is spent";
+    EXPECT_EQ(info.RaidPhysDiskConfig.PhysDiskNum, c.member);
+    EXPECT_EQ(info.RaidPhysDiskConfig.PhysDiskMap, c.map);
+  }
+}
+
 // A device whose membership cannot be read whenever asked answers that
 // read's failure, with its IOC status as the last error, to every request
 // for it; the other devices are listed whole.

@@ -124,6 +124,12 @@ extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
   return ZolAnswerFailedReads(state, reads);
 }
 
+[[nodiscard]] QOV_STATUS ZolAnswerUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const ADAPTER_ENTRY *a) {
+  if (a->UnreadableRead.Kind == ZOLLIB2_FAILED_READ_NONE || a->UnreadableRead.Status != a->UnreadableStatus)
+    return a->UnreadableStatus;
+  return ZolAnswerUnreadTail(state, a->UnreadableRead);
+}
+
 [[nodiscard]] ZOLLIB2_FAILED_READ ZolHostAddressUnread(QOV_STATUS status, uint16_t devHandle) {
   ZOLLIB2_FAILED_READ mapping{};
   mapping.Size = sizeof mapping;

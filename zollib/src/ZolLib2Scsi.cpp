@@ -334,13 +334,18 @@ namespace {
 [[nodiscard]] QOV_STATUS capacityUnread(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t opcode,
                                         const ZOLLIB2_DRIVER_DEVICE_INFO &info, QOV_STATUS status) {
   if (!state) return status;
-  const uint32_t drive = (info.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD)
-                             ? ZOLLIB2_CAPACITY_PLACE_UNREAD << 16 | info.InternalDevHandle
-                             : static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum;
-  ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_DRIVE_CAPACITY, status, drive, opcode);
+  ZolNoteDriveReadFailed(state, ZOLLIB2_FAILED_READ_DRIVE_CAPACITY, opcode, info, status);
   return status;
 }
 }  // namespace
+
+void ZolNoteDriveReadFailed(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t kind, uint8_t opcode,
+                            const ZOLLIB2_DRIVER_DEVICE_INFO &info, QOV_STATUS status) {
+  const uint32_t drive = (info.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD)
+                             ? ZOLLIB2_CAPACITY_PLACE_UNREAD << 16 | info.InternalDevHandle
+                             : static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum;
+  ZolNoteFailedRead(state, kind, status, drive, opcode);
+}
 
 [[nodiscard]] QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                            ZOLLIB2_DRIVER_DEVICE_INFO *info) {

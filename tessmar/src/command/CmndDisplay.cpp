@@ -27,6 +27,11 @@ void DisplayLost(const CHAR *line, QOV_STATUS status) {
   DisplayLostIocStatus();
 }
 
+void DisplayLostReads(QOV_STATUS status) {
+  PrintFailedReads(status);
+  gDisplayLost = TRUE;
+}
+
 void DisplayLostCall(const CHAR *line, QOV_STATUS status) {
   ReportCallFailure(line, status);
   gDisplayLost = TRUE;

@@ -312,8 +312,9 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
     PalPrintToBuffer(place, "%s", listed);
   }
   PalPrintToConsole("%s: %s; %s, ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, what, place, status);
-  (void)PrintFailedRead(status);  // a failure of no page read has its own line alone
-  DisplayLostIocStatus();
+  // A failure of no page read has its own line alone; a record read in
+  // part names each read it lacks.
+  DisplayLostReads(status);
 }
 
 // A device whose membership could not be read is listed among the free

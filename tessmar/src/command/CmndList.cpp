@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "tessmar/src/command/Commands.h"
+#include "tessmar/src/command/IrSteps.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
 namespace {
@@ -92,9 +93,11 @@ void PrintUnreadableController(U32 index, QOV_STATUS status) {
     const QOV_STATUS read = PalMpiGetAdapterInfo(index, nullptr, &info, &size);
     if (read != QOV_STATUS_SUCCESS) {
       // The adapter keeps its row, so the indices below stay those that
-      // the other commands take.
+      // the other commands take. The read it ended on, when the library
+      // kept it, is named with its IOC status; without one the last IOC
+      // status may be another request's.
       PrintUnreadableController(index, read);
-      printLastError();
+      if (FailedReadKept(read)) PrintFailedReads(read);
       result = 0;
       continue;
     }

@@ -88,6 +88,7 @@ CONTROLLER_PAGE_READ pageRead(CONTROLLER_PAGE page, QOV_STATUS status) {
     // "not found", and no other adapter answers for it.
     if (ControllerNumber < count) {
       PrintUnreadableController(ControllerNumber, status);
+      if (FailedReadKept(status)) PrintFailedReads(status);
       return kControllerUnreadable;
     }
     PalPrintToConsole("%s: Controller with index %d not found!\n", TESSMAR_PROGRAM_NAME_ERR,

@@ -52,6 +52,10 @@ void DisplayLost(const CHAR *line, QOV_STATUS status);
 void DisplayLostCall(const CHAR *line, QOV_STATUS status);
 // The second half of DisplayLost, after a naming line of the caller's own.
 void DisplayLostIocStatus();
+// The second half of DisplayLostCall, after a naming line of the caller's
+// own: the read kept for that status, the IOC status, then each read the
+// same call failed after it.
+void DisplayLostReads(QOV_STATUS status);
 // Whether anything DISPLAY would have shown could not be read; cleared by
 // each DISPLAY.
 [[nodiscard]] BOOLEAN DisplayWasLost();

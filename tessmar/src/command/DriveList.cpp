@@ -114,17 +114,19 @@ void noteUnread(const ListRead &read, U32 encl, U32 bay) {
     gUnreadAnswers[gUnreadAnswerCount++] = read;
 }
 
-// A record read in part that a lookup can take: its identity pages alone
-// failed, its place and host address known. A member's or hot spare's
-// state is its own disk page's too.
-bool usableInPart(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
-  return d.IdentityUnread != 0 &&
-         (d.IdentityUnread & (ZOLLIB2_IDENTITY_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD)) == 0;
+// A record read in part that a lookup can take: its place known, what
+// could not be read of it marked (its identity pages, its host address and
+// all that goes through it, a member's paths). A record whose place is
+// unread could be at any place. A member's or hot spare's state is its own
+// disk page's too.
+bool placeRead(const ZOLLIB2_DRIVER_DEVICE_INFO &d) { return (d.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) == 0; }
+bool usableInPart(const ZOLLIB2_DEVICE_INFO &record) {
+  return record.DriverDeviceInfo.IdentityUnread != 0 && placeRead(record.DriverDeviceInfo);
 }
-bool usableInPart(const ZOLLIB2_DEVICE_INFO &record) { return usableInPart(record.DriverDeviceInfo); }
 bool usableInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record) {
-  return usableInPart(record.DriverDeviceInfo) &&
-         (record.RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD) == 0;
+  const U8 config = record.RaidPhysDiskConfig.Unread;
+  return (record.DriverDeviceInfo.IdentityUnread != 0 || config != 0) && placeRead(record.DriverDeviceInfo) &&
+         (config & ZOLLIB2_PHYSDISK_PAGE_UNREAD) == 0;
 }
 
 // Puts a record just read into its list, with the failure of its identity

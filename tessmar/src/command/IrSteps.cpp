@@ -87,6 +87,19 @@ bool PrintReadLine(const ZOLLIB2_FAILED_READ &read) {
                       static_cast<unsigned>(read.PageNumber), read.Status);
     return true;
   }
+  if (read.Kind == ZOLLIB2_FAILED_READ_DRIVE_INQUIRY && (read.PageAddress >> 16) == ZOLLIB2_CAPACITY_PLACE_UNREAD) {
+    PalPrintToConsole("%s: failure reading the INQUIRY data of the drive of device handle %u, whose place could not "
+                      "be read; ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, static_cast<unsigned>(read.PageAddress & 0xFFFF), read.Status);
+    return true;
+  }
+  if (read.Kind == ZOLLIB2_FAILED_READ_DRIVE_INQUIRY) {
+    PalPrintToConsole("%s: failure reading the INQUIRY data of the drive at Enclosure#/Slot# = %u:%u; ZOLLIB Status = "
+                      "%#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, static_cast<unsigned>(read.PageAddress >> 16),
+                      static_cast<unsigned>(read.PageAddress & 0xFFFF), read.Status);
+    return true;
+  }
   if (read.Kind == ZOLLIB2_FAILED_READ_DRIVE_CAPACITY && (read.PageAddress >> 16) == ZOLLIB2_CAPACITY_PLACE_UNREAD) {
     PalPrintToConsole("%s: failure reading the capacity (READ CAPACITY (%d)) of the drive of device handle %u, whose "
                       "place could not be read; ZOLLIB Status = %#010x \n",

@@ -173,6 +173,10 @@ inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVE_CAPACITY = 4;
 // asked about (the candidate, or the source when its own attributes were
 // asked).
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_RAID_COMPATIBILITY = 5;
+// A drive's standard INQUIRY data: PageNumber holds the command's operation
+// code, PageAddress the drive as for its capacity (its place, or its
+// firmware handle under ZOLLIB2_CAPACITY_PLACE_UNREAD).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVE_INQUIRY = 6;
 
 typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
 inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
