@@ -888,6 +888,12 @@ json pinKeyOf(const json& entry) {
 
 bool matchesEntry(const json& key, const json& entry) { return keyMatches(key, entry); }
 
+// The label the sweep lays a case hook with: its own, else "case".
+std::string caseLabelOf(const json& hook) {
+  return hook.is_object() && hook.contains("label") && hook["label"].is_string() ? hook["label"].get<std::string>()
+                                                                                 : "case";
+}
+
 }  // namespace
 
 CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline) {
@@ -936,11 +942,15 @@ CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline) 
       }
       if (fired >= 0) answeredBy[e] = fired;
     }
-    agrees = agrees && (answeredBy[e] >= 0) == (baseline[e].value("hook", "") == "case");
+    // The label the run gave the hook that answered (the case's, unless
+    // it has its own).
+    const std::string label = baseline[e].value("hook", "");
+    agrees = agrees && (answeredBy[e] >= 0 ? label == caseLabelOf(caseHooks[static_cast<std::size_t>(answeredBy[e])])
+                                           : label.empty());
   }
   if (!agrees) {
     out.hooks = caseHooks;
-    out.unpinnedMet = std::any_of(baseline.begin(), baseline.end(), [](const json& e) { return e.value("hook", "") == "case"; });
+    out.unpinnedMet = std::any_of(baseline.begin(), baseline.end(), [](const json& e) { return e.contains("hook"); });
     return out;
   }
   out.pinned = true;
@@ -1010,19 +1020,20 @@ CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline) 
 }
 
 bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run) {
-  auto answered = [](const json& key, const std::vector<json>& journal) {
+  auto answered = [](const json& key, const std::string& label, const std::vector<json>& journal) {
     return std::count_if(journal.begin(), journal.end(),
-                         [&](const json& e) { return e.value("hook", "") == "case" && matchesEntry(key, e); });
+                         [&](const json& e) { return e.value("hook", "") == label && matchesEntry(key, e); });
   };
   for (const json& pin : pins.pins) {
     const json key = keyOf(pin);
-    const auto base = answered(key, baseline), now = answered(key, run);
+    const std::string label = caseLabelOf(pin);
+    const auto base = answered(key, label, baseline), now = answered(key, label, run);
     if (pin.contains("count") ? now != base : now < base) return false;
   }
   // A hook laid as it is that answered nothing in the baseline answers
   // in the run.
   for (const json& e : run) {
-    if (e.value("hook", "") != "case") continue;
+    if (!e.contains("hook") || e.value("hook", "") == "sweep") continue;
     if (std::none_of(pins.pins.begin(), pins.pins.end(), [&](const json& p) { return matchesEntry(keyOf(p), e); }))
       return pins.unpinnedMet;
   }

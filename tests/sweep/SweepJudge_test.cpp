@@ -410,9 +410,10 @@ TEST(SweepJudge, TheCasesHooksArePinnedToTheRequestsTheyMet) {
     else e["iocStatus"] = 0;
     return e;
   };
-  auto mapping = [](int handle, bool hooked) {
+  // A hook of its own label marks the entries it answered so.
+  auto mapping = [](int handle, const char* label) {
     json e = {{"kind", "callback"}, {"adapter", 0}, {"callback", 23}, {"handle", handle}, {"bus", 0}, {"target", 1}};
-    if (hooked) e.update({{"hook", "case"}, {"errno", 5}});
+    if (*label) e.update({{"hook", label}, {"errno", 5}});
     return e;
   };
   const char* const kDrive10 = "0a0000000000000000000000";
@@ -443,8 +444,14 @@ TEST(SweepJudge, TheCasesHooksArePinnedToTheRequestsTheyMet) {
        false},
       {"a mapping call by its handle",
        R"([{"adapter":0,"callback":23,"after":1,"count":1,"errno":"EIO","label":"own"}])",
-       {mapping(25, false), mapping(26, true)},
+       {mapping(25, ""), mapping(26, "own")},
        R"([{"adapter":0,"callback":23,"devHandle":26,"count":1,"errno":"EIO","label":"own"}])", 1, true, false},
+      // Labelled "case" in the journal, it is not the hook of its own label
+      // that answered.
+      {"a hook of its own label the journal does not name",
+       R"([{"adapter":0,"callback":23,"after":1,"count":1,"errno":"EIO","label":"own"}])",
+       {mapping(25, ""), mapping(26, "case")},
+       R"([{"adapter":0,"callback":23,"after":1,"count":1,"errno":"EIO","label":"own"}])", 0, false, true},
       {"a hook met by nothing", R"([{"controller":0,"opcode":"0x01010000","count":1,"status":3}])",
        {drive(kDrive10, false)}, R"([{"controller":0,"opcode":"0x01010000","count":1,"status":3}])", 0, true, false},
       // No count: it answers the page at each address it met, every time.
