@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 #include "hwsim/Json.h"
 
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2Messages.h"
 #include "platform/tests/MpiTestSupport.h"
+#include "qov_platform_io.h"
 
 using nlohmann::json;
 using simtest::MpiChannel;
@@ -411,4 +414,87 @@ TEST_F(MpiDevicesTest, TheJournalNamesTheImagePieceAndTheMappingAHookAnswered) {
     EXPECT_EQ(entries[i].value("bus", json()), json(0xFFFFFFFFu)) << entries[i];
   }
   EXPECT_EQ(entries[3].value("errno", json()), json(5)) << entries[3];
+}
+
+// A mapping ioctl on the adapter's node that a hook answers is journalled
+// with the handle, bus and target it asked for, as the callback is; a hook
+// naming a handle answers that device's mapping only, and a SCSI IO hook
+// naming a handle that device's commands only.
+TEST_F(MpiDevicesTest, HooksNamingADeviceAnswerItsRequestsOnly) {
+  std::string error;
+  int fd = qov_open("/dev/zol3ctl", O_RDWR);
+  ASSERT_GE(fd, 0);
+  const MpiChannel node = MpiChannel::node(fd, 2);
+  auto map = [&](uint16_t handle) {
+    simtest::LowBuffer b(24);
+    zol2_ioctl_btdh_mapping m{{0, 0, 24}, 0xFFFFFFFF, 0xFFFFFFFF, handle, 0};
+    std::memcpy(b.data(), &m, sizeof m);
+    int err = 0;
+    return node.driver(0, ZOL2BTDHMAPPING, &b, &err) ? err : 0;
+  };
+  char request[16];
+  std::snprintf(request, sizeof request, "0x%08lX", ZOL2BTDHMAPPING);
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"adapter", 2}, {"ioctl", request}, {"devHandle", 32}, {"errno", "EIO"}, {"count", 1}, {"label", "mine"}}, &error))
+      << error;
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"devHandle", 26}, {"iocStatus", "0x0004"}},
+      &error))
+      << error;
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+  EXPECT_EQ(map(31), 0);
+  EXPECT_EQ(map(32), EIO);
+  EXPECT_EQ(map(32), 0);  // the hook answered once
+  EXPECT_EQ(scsi(25, {0x12, 0, 0, 0, 36, 0}, 36).iocStatus(), 0);
+  EXPECT_EQ(scsi(26, {0x12, 0, 0, 0, 36, 0}, 36).iocStatus(), 4);
+  EXPECT_EQ(qov_close(fd), 0);
+  const std::vector<json> entries = journalShown();
+  ASSERT_EQ(entries.size(), 5u);
+  for (std::size_t i : {0u, 1u, 2u}) {
+    EXPECT_EQ(entries[i].value("kind", json()), json("ioctl")) << entries[i];
+    EXPECT_EQ(entries[i].value("adapter", json()), json(2)) << entries[i];
+    EXPECT_EQ(entries[i].value("request", json()), json(request)) << entries[i];
+  }
+  EXPECT_EQ(entries[0].value("handle", json()), json(31)) << entries[0];
+  EXPECT_FALSE(entries[0].contains("hook")) << entries[0];
+  // The hooked call: what it asked for, the hook's label and its errno.
+  EXPECT_EQ(entries[1].value("handle", json()), json(32)) << entries[1];
+  EXPECT_EQ(entries[1].value("bus", json()), json(0xFFFFFFFFu)) << entries[1];
+  EXPECT_EQ(entries[1].value("target", json()), json(0xFFFFFFFFu)) << entries[1];
+  EXPECT_EQ(entries[1].value("hook", json()), json("mine")) << entries[1];
+  EXPECT_EQ(entries[1].value("errno", json()), json(EIO)) << entries[1];
+  EXPECT_EQ(entries[2].value("handle", json()), json(32)) << entries[2];
+  EXPECT_FALSE(entries[2].contains("hook")) << entries[2];
+  EXPECT_EQ(entries[3].value("devHandle", json()), json(25)) << entries[3];
+  EXPECT_FALSE(entries[3].contains("hooked")) << entries[3];
+  EXPECT_EQ(entries[4].value("devHandle", json()), json(26)) << entries[4];
+  EXPECT_EQ(entries[4].value("hooked", json()), json(true)) << entries[4];
+}
+
+// A hook naming a firmware upload's image type and piece answers that
+// piece only.
+TEST_F(MpiDevicesTest, AnUploadHookNamingAPieceAnswersThatPiece) {
+  std::string error;
+  auto upload = [&](uint32_t offset) {
+    Mpi25FwDownloadRequest up{};
+    up.Function = kMpi2FunctionFwUpload;
+    up.ImageType = kMpi2FwImageTypeFirmware;
+    up.ImageOffset = offset;
+    up.ImageSize = 256;
+    std::vector<uint8_t> f(sizeof up);
+    std::memcpy(f.data(), &up, sizeof up);
+    return MpiChannel::mgmt(h_).mpi(f.data(), f.size(), {}, 256, 24).iocStatus();
+  };
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"adapter", 0},
+                                             {"function", "0x12"},
+                                             {"imageType", kMpi2FwImageTypeFirmware},
+                                             {"imageOffset", 512},
+                                             {"iocStatus", "0x0004"},
+                                             {"count", 1}},
+                                            &error))
+      << error;
+  EXPECT_EQ(upload(0), 0);
+  EXPECT_EQ(upload(256), 0);
+  EXPECT_EQ(upload(512), 4);
+  EXPECT_EQ(upload(512), 0);
 }

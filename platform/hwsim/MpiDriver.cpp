@@ -231,7 +231,7 @@ thread_local CommandBuffers tCommandBuffers;
   // hooks to match.
   HookAnswer hook;
   if (statusHooksPresent(c.sys)) {
-    RequestKey key = mpiRequestKey(static_cast<size_t>(c.index), req);
+    RequestKey key = mpiRequestKey(static_cast<size_t>(c.index), req, c.adapter().mpi.generation);
     hook = hookForRequest(c.sys, key, c.changed);
     if (hook.fire && hook.err) {
       if (c.journal) c.entry["function"] = key.code;
@@ -372,11 +372,24 @@ bool rowMatches(const MgmtCallbackDesc &cb, const MsgzolCallbackRow &row) {
          (cb.parmSizes[0] == row.parmSize || (row.altParmSize && cb.parmSizes[0] == row.altParmSize));
 }
 
+bool isMappingCall(uint64_t code, bool ioctl) {
+  return code == (ioctl ? uint64_t{ZOL2BTDHMAPPING} : uint64_t{MSGZOL_BTDHMAPPING});
+}
+
+// The device handle a mapping call asks for (-1 for another call, or one
+// whose record cannot be read: a hook naming a handle does not answer it).
+int64_t askedHandle(const Call &c, uint64_t code, bool ioctl) {
+  if (!c.arg || !isMappingCall(code, ioctl)) return -1;
+  zol2_ioctl_btdh_mapping r;
+  if (copyFromHost(&r, c.arg, sizeof r)) return -1;
+  return r.DevHandle;
+}
+
 // What a driver call asks for, journalled when a hook answers it in the
 // driver's place as when the driver does: a counted hook that meets
 // another device's mapping shows so.
 void journalAskedCall(Call &c, uint64_t code, bool ioctl) {
-  if (!c.journal || !c.arg || code != (ioctl ? uint64_t{ZOL2BTDHMAPPING} : uint64_t{MSGZOL_BTDHMAPPING})) return;
+  if (!c.journal || !c.arg || !isMappingCall(code, ioctl)) return;
   zol2_ioctl_btdh_mapping r;
   if (copyFromHost(&r, c.arg, sizeof r)) return;
   c.entry["handle"] = r.DevHandle;
@@ -394,6 +407,7 @@ template <class Run>
     key.kind = kind;
     key.code = code;
     key.adapter = c.index;
+    key.devHandle = askedHandle(c, code, ioctl);
     hook = hookForRequest(c.sys, key, c.changed);
   }
   if (c.journal) c.entry["kind"] = kind;

@@ -268,7 +268,7 @@ size_t replySizeOf(uint8_t function) {
 
 }  // namespace
 
-RequestKey mpiRequestKey(size_t index, const MpiRequest &req) {
+RequestKey mpiRequestKey(size_t index, const MpiRequest &req, int generation) {
   RequestKey key;
   key.kind = "mpi";
   key.adapter = static_cast<int>(index);
@@ -286,6 +286,9 @@ RequestKey mpiRequestKey(size_t index, const MpiRequest &req) {
              req.frame.size() > offsetof(Mpi2ScsiIoRequest, CDB)) {
     const size_t cdb = offsetof(Mpi2ScsiIoRequest, CDB);
     key.command = req.frame[cdb];
+    Mpi2ScsiIoRequest q{};
+    std::memcpy(&q, req.frame.data(), std::min(req.frame.size(), sizeof q));
+    key.devHandle = q.DevHandle;
     // An INQUIRY of a vital product data page names the page ("vpd.0x83").
     if (key.command == 0x12 && req.frame.size() > cdb + 2 && (req.frame[cdb + 1] & 1)) {
       char page[16];
@@ -297,6 +300,20 @@ RequestKey mpiRequestKey(size_t index, const MpiRequest &req) {
     const Bytes &data = immediate ? req.frame : req.dataOut;
     size_t at = immediate ? sizeof(Mpi2SmpPassthroughRequest) + 1 : 1;
     if (data.size() > at) key.command = data[at];
+  } else if (key.code == kMpi2FunctionSataPassthrough) {
+    Mpi2SataPassthroughRequest q{};
+    std::memcpy(&q, req.frame.data(), std::min(req.frame.size(), sizeof q));
+    key.devHandle = q.DevHandle;
+  } else if (key.code == kMpi2FunctionScsiTaskMgmt) {
+    Mpi2ScsiTaskManageRequest q{};
+    std::memcpy(&q, req.frame.data(), std::min(req.frame.size(), sizeof q));
+    key.devHandle = q.DevHandle;
+  } else if (key.code == kMpi2FunctionFwUpload || key.code == kMpi2FunctionFwDownload) {
+    Mpi2FwDownloadRequest q{};
+    std::memcpy(&q, req.frame.data(), std::min(req.frame.size(), sizeof q));
+    key.imageType = q.ImageType;
+    uint32_t offset = 0, size = 0;
+    if (mpiTransferOf(req, generation, &offset, &size)) key.imageOffset = offset;
   }
   return key;
 }

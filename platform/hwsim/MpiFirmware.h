@@ -43,8 +43,9 @@ void mpiExecute(SimSystemState &sys, size_t index, const MpiRequest &req, MpiRep
 
 // What hooks match a request by: function, page and action, CDB
 // operation code (with an INQUIRY's VPD page as "vpd.0x83") or SMP
-// function.
-RequestKey mpiRequestKey(size_t index, const MpiRequest &req);
+// function, the device's handle; a firmware transfer's image type and
+// piece, read as adapter generation `generation` frames them.
+RequestKey mpiRequestKey(size_t index, const MpiRequest &req, int generation);
 // What the journal keeps of what a request asks for (a CONFIG page's
 // action, page and address; a RAID action and its data word; a command's
 // device and CDB or FIS; a task's type and device; a firmware upload's or

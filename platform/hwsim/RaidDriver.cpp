@@ -199,6 +199,7 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
   if (cmd.direction != kQdxDirFromController)
     if ((*err = gather(pkt, frame.transferLength, &cmd.in))) return 0;
   RequestKey key{index, "dcmd", cmd.opcode};
+  key.mbox = hexBytes(cmd.mbox, sizeof cmd.mbox);
   if (entry) {
     entry->update({{"kind", "dcmd"},
                    {"opcode", hex32(cmd.opcode)},
@@ -245,6 +246,7 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
                    {"direction", dir},
                    {"length", frame.transferLength}});
   RequestKey key{index, "scsi", frame.command, cdbLength > 0 ? cdb[0] : -1};
+  key.target = frame.targetId;
   HookAnswer hook = hookForRequest(sys, key, hooksChanged);
   if (hook.fire && hook.err) {
     *err = -hook.err;

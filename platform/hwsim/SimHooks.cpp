@@ -83,6 +83,11 @@ constexpr HookMember kHookMembers[] = {
     {"action", HookValue::kNumber, 0xFF, kBothLists, false},
     {"address", HookValue::kNumber, 0xFFFFFFFF, kBothLists, false},
     {"command", HookValue::kNumber, 0xFF, kBothLists, false},
+    {"devHandle", HookValue::kNumber, 0xFFFF, kBothLists, false},
+    {"mbox", HookValue::kHex, 0, kBothLists, false},
+    {"target", HookValue::kNumber, 0xFFFF, kBothLists, false},
+    {"imageType", HookValue::kNumber, 0xFF, kBothLists, false},
+    {"imageOffset", HookValue::kNumber, UINT32_MAX, kBothLists, false},
     {"qz", HookValue::kNumber, 15, kBothLists, false},
     {"qzControl", HookValue::kNumber, 0xFFFFFFFF, kBothLists, true},
     {"qzRequest", HookValue::kNumber, 0xFFFFFFFF, kBothLists, true},
@@ -114,6 +119,17 @@ bool isHexText(const json &v, bool mayBeEmpty) {
   if (s.size() % 2) return false;
   for (char ch : s)
     if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+// Hex digits as the journal writes them, in either case.
+bool sameHex(const json &v, const std::string &digits) {
+  if (!v.is_string()) return false;
+  const std::string &s = v.get_ref<const std::string &>();
+  if (s.size() != digits.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(digits[i])))
+      return false;
   return true;
 }
 
@@ -230,6 +246,15 @@ bool hookMatchesRequest(const json &hook, const RequestKey &key) {
     if (hook.contains("action") && (!hookNumber(hook["action"], &v) || static_cast<int>(v) != key.action)) return false;
     if (hook.contains("address") && (!hookNumber(hook["address"], &v) || static_cast<int64_t>(v) != key.address))
       return false;
+    if (hook.contains("devHandle") && (!hookNumber(hook["devHandle"], &v) || static_cast<int64_t>(v) != key.devHandle))
+      return false;
+    if (hook.contains("target") && (!hookNumber(hook["target"], &v) || static_cast<int>(v) != key.target)) return false;
+    if (hook.contains("imageType") && (!hookNumber(hook["imageType"], &v) || static_cast<int>(v) != key.imageType))
+      return false;
+    if (hook.contains("imageOffset") &&
+        (!hookNumber(hook["imageOffset"], &v) || static_cast<int64_t>(v) != key.imageOffset))
+      return false;
+    if (hook.contains("mbox") && !sameHex(hook["mbox"], key.mbox)) return false;
     if (hook.contains("command")) return hookNumber(hook["command"], &v) && static_cast<int>(v) == key.command;
     return true;
   }

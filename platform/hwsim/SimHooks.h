@@ -14,7 +14,11 @@
 //               {"adapter": 2, "ioctl": "0xC0384C14", "errno": "EAGAIN"}
 // ("page" is the page's state-file name, "address" a CONFIG request's page
 // address; "action" the CONFIG or RAID
-// action; "command" the CDB operation code or SMP function.) A hook with
+// action; "command" the CDB operation code or SMP function; "devHandle"
+// the device a SCSI IO, SATA pass-through, task management or mapping
+// call names; "imageType" and "imageOffset" a firmware transfer's image and
+// piece; "mbox" a DCMD's mailbox, as hex digits; "target" the target id of
+// a SCSI pass-through frame.) A hook with
 // "adapter" matches only that adapter's requests, one without it only the
 // RAID controllers' (a "function" hook without it: any adapter's).
 //   "patches": [{"opcode": "0x01010000", "controller": 0, "offset": 1508, "hex": "20", "mask": "20"}]
@@ -58,6 +62,11 @@ struct RequestKey {
   int action = -1;         // MPI2 CONFIG or RAID action
   int64_t address = -1;    // MPI2 CONFIG: the page address
   std::string call;        // host: the call ("rescan")
+  int64_t devHandle = -1;  // MPI2 SCSI IO, SATA pass-through, task management, a mapping call: the device's handle
+  std::string mbox;        // DCMD: its mailbox, as hex digits
+  int target = -1;         // a SCSI pass-through frame: its target id
+  int imageType = -1;      // MPI2 firmware upload or download: the image type
+  int64_t imageOffset = -1;  // and the offset of the piece it moves
 };
 
 struct HookAnswer {

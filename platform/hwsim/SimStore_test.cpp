@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
 #include "platform/hwsim/StateJson.h"
@@ -743,6 +744,116 @@ TEST_F(StoreTest, OverlayHooksLeaveTheOthersTheirRequests) {
   EXPECT_FALSE(hwsim::control::checkHook({{"opcode", "0x01020100"}, {"status", 3}, {"overlay", 2}}, false, &fault));
   EXPECT_EQ(fault, "a hook's overlay must be 0 to 1");
   ASSERT_TRUE(hwsim::control::setJournal(false, &error));
+}
+
+// A hook naming what a request asked for (the device's handle, a SCSI
+// frame's target, a DCMD's mailbox, a firmware transfer's image and piece)
+// answers only that request; a hook without them answers each request of
+// its kind and code as before.
+TEST(HookMatching, HooksNameTheDeviceTheMailboxAndThePieceAsked) {
+  auto scsiIo = [](int64_t handle) {
+    hwsim::RequestKey k;
+    k.kind = "mpi";
+    k.adapter = 2;
+    k.code = 0x00;
+    k.command = 0x25;
+    k.devHandle = handle;
+    return k;
+  };
+  auto mapping = [](int64_t handle) {
+    hwsim::RequestKey k;
+    k.kind = "ioctl";
+    k.adapter = 0;
+    k.code = 0xC0184C1F;
+    k.devHandle = handle;
+    return k;
+  };
+  auto dcmd = [](const char *mbox) {
+    hwsim::RequestKey k{0, "dcmd", 0x02020000};
+    k.mbox = mbox;
+    return k;
+  };
+  auto frame = [](int target) {
+    hwsim::RequestKey k{1, "scsi", 4, 0x12};
+    k.target = target;
+    return k;
+  };
+  auto upload = [](int type, int64_t offset) {
+    hwsim::RequestKey k;
+    k.kind = "mpi";
+    k.adapter = 0;
+    k.code = 0x12;
+    k.imageType = type;
+    k.imageOffset = offset;
+    return k;
+  };
+  struct Case {
+    const char *name;
+    const char *hook;
+    hwsim::RequestKey key;
+    bool matches;
+  } cases[] = {
+      {"the device's handle", R"({"adapter":2,"function":"0x00","command":"0x25","devHandle":33})", scsiIo(33), true},
+      {"another device", R"({"adapter":2,"function":"0x00","command":"0x25","devHandle":33})", scsiIo(32), false},
+      {"no handle named", R"({"adapter":2,"function":"0x00","command":"0x25"})", scsiIo(32), true},
+      {"a handle where the request names none", R"({"adapter":2,"function":"0x00","devHandle":33})", scsiIo(-1),
+       false},
+      {"a mapping call's handle", R"({"adapter":0,"ioctl":"0xC0184C1F","devHandle":"0x19"})", mapping(25), true},
+      {"another mapping", R"({"adapter":0,"ioctl":"0xC0184C1F","devHandle":25})", mapping(26), false},
+      {"the mailbox, in either case", R"({"controller":0,"opcode":"0x02020000","mbox":"0B00000000000000000000FF"})",
+       dcmd("0b00000000000000000000ff"), true},
+      {"another drive's mailbox", R"({"controller":0,"opcode":"0x02020000","mbox":"0b0000000000000000000000"})",
+       dcmd("0a0000000000000000000000"), false},
+      {"a shorter mailbox", R"({"controller":0,"opcode":"0x02020000","mbox":"0b"})",
+       dcmd("0b0000000000000000000000"), false},
+      {"the frame's target", R"({"controller":1,"frame":4,"command":"0x12","target":7})", frame(7), true},
+      {"another target", R"({"controller":1,"frame":4,"command":"0x12","target":7})", frame(8), false},
+      {"the image and its piece", R"({"adapter":0,"function":"0x12","imageType":1,"imageOffset":512})",
+       upload(1, 512), true},
+      {"another piece", R"({"adapter":0,"function":"0x12","imageType":1,"imageOffset":512})", upload(1, 768), false},
+      {"another image", R"({"adapter":0,"function":"0x12","imageType":2})", upload(1, 512), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const json hook = json::parse(c.hook);
+    std::string fault;
+    EXPECT_TRUE(hwsim::checkHook(hook, false, &fault)) << fault;
+    EXPECT_EQ(hwsim::hookMatchesRequest(hook, c.key), c.matches);
+  }
+  // Values the fields cannot hold are refused when the hook is added.
+  struct Refused {
+    const char *hook;
+    const char *fault;
+  } refused[] = {
+      {R"({"adapter":2,"function":"0x00","devHandle":65536,"errno":"EIO"})", "a hook's devHandle must be 0 to 65535"},
+      {R"({"opcode":"0x02020000","mbox":"0b0","status":3})", "a hook's mbox must be hex digits, two a byte"},
+      {R"({"opcode":"0x02020000","mbox":"","status":3})", "a hook's mbox must be hex digits, two a byte"},
+      {R"({"frame":4,"target":"x","status":3})", "a hook's target must be 0 to 65535"},
+      {R"({"adapter":0,"function":"0x12","imageType":256,"errno":"EIO"})", "a hook's imageType must be 0 to 255"},
+  };
+  for (const Refused &r : refused) {
+    SCOPED_TRACE(r.hook);
+    std::string fault;
+    EXPECT_FALSE(hwsim::checkHook(json::parse(r.hook), false, &fault));
+    EXPECT_EQ(fault, r.fault);
+  }
+}
+
+// A DCMD hook naming a mailbox answers the command sent with that mailbox
+// only (a drive's record, not another drive's).
+TEST_F(StoreTest, ADcmdHookNamingAMailboxAnswersThatMailboxOnly) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"opcode", "0x01020100"}, {"mbox", "0B0000000000000000000000"}, {"status", 3}, {"count", 1}}, &error))
+      << error;
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer p(64);
+  std::vector<int> statuses;
+  for (uint8_t drive : {0x0A, 0x0B, 0x0B})
+    statuses.push_back(simtest::mgmtDcmd(h, 0x01020100, {drive}, kQdxDirFromController, &p, 64).status);
+  EXPECT_EQ(statuses, (std::vector<int>{0, 3, 0}));
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(StoreTest, PatchesFlipBitsOfAnAnswer) {

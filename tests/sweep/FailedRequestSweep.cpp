@@ -306,9 +306,12 @@ json hookList(const json& hooks) {
 // hooks are laid over the case's own ("overlay": they count each request as
 // without them, and answer only what they let through) and labelled
 // "sweep"; the case's are labelled "case", or left out with
-// `withoutCaseHooks`. Of two overlays matching one request the first in the
-// list that is due answers it, and the one after it does not count it.
-[[nodiscard]] bool putHookFirst(const json& sweepHooks, bool withoutCaseHooks, std::string* error) {
+// `withoutCaseHooks`, or laid as `caseHooks` gives them (unless null: the
+// state's own pinned to what they met in the baseline). Of two overlays
+// matching one request the first in the list that is due answers it, and
+// the one after it does not count it.
+[[nodiscard]] bool putHookFirst(const json& sweepHooks, bool withoutCaseHooks, std::string* error,
+                                const json* caseHooks = nullptr) {
   return hwsim::control::editState(
       [&](json& state) {
         json& hooks = state["hooks"];
@@ -320,7 +323,7 @@ json hookList(const json& hooks) {
           list.push_back(std::move(laid));
         }
         if (!withoutCaseHooks) {
-          for (json h : hooks.value("status", json::array())) {
+          for (json h : caseHooks ? *caseHooks : hooks.value("status", json::array())) {
             if (h.is_object() && !h.contains("label")) h["label"] = "case";
             list.push_back(std::move(h));
           }
@@ -334,9 +337,10 @@ json hookList(const json& hooks) {
 
 // Runs the step from its snapshot in `runDir` (emptied first), with `hook`
 // (unless null; one, or a list) laid over the case's status hooks and the
-// journal on.
+// journal on; the case's hooks laid as `caseHooks` gives them, unless null.
 [[nodiscard]] bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& hook, const fs::path& runDir,
-                     bool wantBefore, RunOutput* output, std::string* error, bool withoutCaseHooks = false) {
+                     bool wantBefore, RunOutput* output, std::string* error, bool withoutCaseHooks = false,
+                     const json* caseHooks = nullptr) {
   std::error_code ec;
   fs::remove_all(runDir, ec);
   if (!snapshot(stepDir, runDir, !step.programWork, false, error)) return false;
@@ -346,7 +350,7 @@ json hookList(const json& hooks) {
     std::string fault;
     if (!hwsim::control::checkHook(h, false, &fault)) return *error = "hook " + h.dump() + ": " + fault, false;
   }
-  if (!putHookFirst(hook, withoutCaseHooks, error)) return false;
+  if (!putHookFirst(hook, withoutCaseHooks, error, caseHooks)) return false;
   for (const std::string& entry : step.hostEntries)
     if (!putBack(stepDir, runDir, entry, error)) return false;
   if (wantBefore && !readStateFile(setup.statePath(), &output->before, error)) return false;
@@ -563,6 +567,9 @@ struct LoadedStep {
   std::vector<json> journal;              // the baseline's
   std::unique_ptr<sweep::Baseline> bare;  // without the case's hooks, when first wanted
   std::vector<json> bareJournal;
+  sweep::CasePins pins;                   // the case's hooks pinned to what they met in the baseline
+  // The case's hooks as the step's runs lay them (null: as the state has them).
+  const json* caseHooks() const { return pins.pinned ? &pins.hooks : nullptr; }
 };
 
 // The hooks a run lays: the put-back's first (it counts the refused
@@ -572,10 +579,13 @@ json laidHooks(const json& hook, const json& putBack) {
 }
 
 // One failure of a step (and its put-back's, unless null), judged against
-// the step's baseline, as the result to send. Where the case's own hooks
-// answered other requests than in the baseline (the failure moved what a
-// counted hook meets), the failure is judged on its own: the step run again
-// without the case's hooks, with and without it. *sentAgain (unless null):
+// the step's baseline, as the result to send. The case's own hooks are laid
+// pinned to the requests they met in the baseline; where a pinned hook met
+// nothing in the run (the command ended or went another way before its
+// request; or, for a hook that could not be pinned, the case's hooks
+// answered other requests than in the baseline), the failure is judged on
+// its own: the step run again without the case's hooks, with and without
+// it. *sentAgain (unless null):
 // the hook answered more than one request. *journal (unless null): the
 // run's journal, with the case's hooks.
 json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& putBack, json result, bool* sentAgain,
@@ -587,7 +597,8 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& 
   std::unique_ptr<sweep::Baseline>& bare = loaded.bare;
   RunOutput run;
   std::string error;
-  if (!runFromSnapshot(stepDir, step, laidHooks(hook, putBack), w.own / "run", false, &run, &error)) {
+  if (!runFromSnapshot(stepDir, step, laidHooks(hook, putBack), w.own / "run", false, &run, &error, false,
+                       loaded.caseHooks())) {
     result["error"] = error;
     return result;
   }
@@ -599,8 +610,15 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& 
   if (journal) *journal = run.journal;
   const bool change = result.value("phase", "").rfind("change", 0) == 0;
   sweep::Judgement j = judged(baseline, baseJournal, step, hook, putBack, change, run);
-  if (sweep::isFault(j.outcome) && j.outcome != sweep::Outcome::kF4 &&
-      sweep::caseFailureMoved(baseJournal, run.journal)) {
+  bool moved = false;
+  if (loaded.pins.pinned && !loaded.pins.pins.empty()) {
+    const bool met = sweep::pinsMet(loaded.pins, baseJournal, run.journal);
+    result["casePins"] = {{"pins", loaded.pins.pins.size()}, {"met", met}};
+    moved = !met || (loaded.pins.unpinnedMet && sweep::caseFailureMoved(baseJournal, run.journal));
+  } else {
+    moved = sweep::caseFailureMoved(baseJournal, run.journal);
+  }
+  if (sweep::isFault(j.outcome) && j.outcome != sweep::Outcome::kF4 && moved) {
     RunOutput alone;
     if (!bare) {
       RunOutput without;
@@ -648,7 +666,8 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& 
     const json other = sweep::otherAnswer(hook);
     RunOutput again;
     if (!other.is_null() &&
-        runFromSnapshot(stepDir, step, laidHooks(other, putBack), w.own / "run", false, &again, &error, withoutCaseHooks)) {
+        runFromSnapshot(stepDir, step, laidHooks(other, putBack), w.own / "run", false, &again, &error, withoutCaseHooks,
+                        loaded.caseHooks())) {
       const sweep::Judgement k = judged(against, againstJournal, step, other, putBack, change, again);
       result["otherAnswer"] = {{"hook", other}, {"outcome", sweep::outcomeName(k.outcome)}};
       if (k.outcome == sweep::Outcome::kNamed) {
@@ -703,6 +722,14 @@ void loadStep(const std::string& stepDir, LoadedStep* loaded) {
   baseline.changing.state = v.at("state").get<std::set<std::string>>();
   baseline.journalCut = saved.at("journalCut").get<bool>();
   loaded->journal = json::parse(readText(fs::path(stepDir) / "first.json")).at("journal").get<std::vector<json>>();
+  json state;
+  std::string error;
+  // The snapshot's state (as the step's runs begin from it).
+  if (!readStateFile(fs::path(stepDir) / "system.json", &state, &error)) throw std::runtime_error(error);
+  const json caseHooks = state.contains("hooks") && state["hooks"].is_object()
+                             ? state["hooks"].value("status", json::array())
+                             : json::array();
+  loaded->pins = sweep::pinCaseHooks(caseHooks, loaded->journal);
   loaded->dir = stepDir;
 }
 

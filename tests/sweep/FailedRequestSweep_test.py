@@ -14,7 +14,13 @@ A case a display of which shows a clock only from its second snapshot
 (the state edited) is swept whole: what moves by itself there is left
 out, so none of its second snapshot's runs is listed.
 
-usage: FailedRequestSweep_test.py SWEEP CASE CASES_DIR STEPPED_CASE CLOCK_CASE
+A case whose own hook (no count, failing the drives' records from the
+sixth on) meets other drives' records when the sweep's failure of the
+first record has it read again: its run is made with the case's hook
+pinned to the seven records it met in the baseline, so the case's
+failure stays on them and the run names its own failure.
+
+usage: FailedRequestSweep_test.py SWEEP CASE CASES_DIR STEPPED_CASE CLOCK_CASE PINNED_CASE
   (STEPPED_CASE: a case with a clock step and a qov-sim step)
 """
 import json
@@ -156,7 +162,7 @@ def stdin_rows(sweep, stepped, steps, folder, check):
 
 
 def main():
-    sweep, case, cases_dir, stepped, clock = sys.argv[1:6]
+    sweep, case, cases_dir, stepped, clock, pinned = sys.argv[1:7]
     folder = tempfile.mkdtemp(prefix="sweep-runs-")
     failures = []
 
@@ -224,6 +230,18 @@ def main():
             check("%s: the count of the runs not made" % name,
                   (count in done.stderr.splitlines()) == bool(not_made)
                   and ("listed runs not made (" in done.stderr) == bool(not_made))
+        pinned_runs = os.path.join(folder, "pinned.jsonl")
+        write_lines(pinned_runs, [{"case": pinned, "step": 1, "phase": "read after the last change, only its first",
+                                   "hook": {"controller": 0, "count": 1, "opcode": "0x02020000", "status": 3}}])
+        made = os.path.join(folder, "pinned-made.jsonl")
+        run_sweep(sweep, folder, ["--runs", pinned_runs, "--results", made])
+        runs = read_runs(made)
+        check("%s: one pinned run made: %d" % (pinned, len(runs)), len(runs) == 1)
+        for r in runs:
+            check("%s: the case's hook pinned to the records it met: %s" % (pinned, r.get("casePins")),
+                  r.get("casePins") == {"pins": 7, "met": True})
+            check("%s: the run judged against the baseline, named: %s %s" % (pinned, r.get("outcome"), r.get("diff")),
+                  r.get("outcome") == "named" and "caseHooksMoved" not in r)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     for f in failures:

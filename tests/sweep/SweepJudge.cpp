@@ -67,10 +67,12 @@ std::vector<Request> requestsOf(const json& entry) {
   k.controller = static_cast<int>(field(entry, "controller"));
   if (kind == "dcmd") {
     k.code = static_cast<uint64_t>(field(entry, "opcode", 0));
+    k.mbox = entry.value("mbox", "");
     found.push_back(r);
   } else if (kind == "scsi" || kind == "smp" || kind == "stp") {
     k.code = static_cast<uint64_t>(field(entry, "frame", 0));
     if (kind == "scsi") k.command = hexByte(entry, "cdb", 0);
+    if (kind == "scsi") k.target = static_cast<int>(field(entry, "target"));
     if (kind == "smp") k.command = hexByte(entry, "request", 1);
     if (kind == "stp") k.command = hexByte(entry, "fis", 2);
     found.push_back(r);
@@ -80,6 +82,8 @@ std::vector<Request> requestsOf(const json& entry) {
     if (entry.contains("adapter")) {
       k.adapter = static_cast<int>(field(entry, "adapter"));
       k.controller = -1;
+      // A mapping call names the device it asks for.
+      k.devHandle = field(entry, "handle");
     }
     found.push_back(r);
   } else if (kind == "mpi") {
@@ -105,9 +109,19 @@ std::vector<Request> requestsOf(const json& entry) {
       case 0x00:  // SCSI IO
       case 0x16:  // RAID SCSI IO pass-through
         c.command = hexByte(entry, "cdb", 0);
+        c.devHandle = field(entry, "devHandle");
         break;
       case 0x1A:  // SMP pass-through
         c.command = static_cast<int>(field(entry, "smpFunction"));
+        break;
+      case 0x01:  // task management
+      case 0x1C:  // SATA pass-through
+        c.devHandle = field(entry, "devHandle");
+        break;
+      case 0x09:  // firmware download
+      case 0x12:  // firmware upload
+        c.imageType = static_cast<int>(field(entry, "imageType"));
+        c.imageOffset = field(entry, "offset");
         break;
       default:
         break;
@@ -844,6 +858,186 @@ bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>
     if (a == before.end() || b == now.end() || a->second != b->second) return true;
   }
   return false;
+}
+
+namespace {
+
+// Whether `hook` matches one of the entry's lookups, as the driver looked
+// for it.
+bool lookupMatches(const json& hook, const Request& r) {
+  return r.qz ? hwsim::qzHookMatches(hook, r.rq) : hwsim::hookMatchesRequest(hook, r.key);
+}
+
+// The hook naming exactly what the entry's request asked for, as far as
+// the journal records it and the hooks can match it; null where none can.
+json pinKeyOf(const json& entry) {
+  std::string kind;
+  json key = requestKey(entry, &kind);
+  if (key.is_null()) return nullptr;
+  const std::vector<Request> requests = requestsOf(entry);
+  const hwsim::RequestKey& r = requests.back().key;
+  if (!requests.back().qz) {
+    if (r.devHandle >= 0) key["devHandle"] = r.devHandle;
+    if (!r.mbox.empty()) key["mbox"] = r.mbox;
+    if (r.target >= 0) key["target"] = r.target;
+    if (r.imageType >= 0) key["imageType"] = r.imageType;
+    if (r.imageOffset >= 0) key["imageOffset"] = r.imageOffset;
+  }
+  return key;
+}
+
+bool matchesEntry(const json& key, const json& entry) { return keyMatches(key, entry); }
+
+// The label the sweep lays a case hook with: its own, else "case".
+std::string caseLabelOf(const json& hook) {
+  return hook.is_object() && hook.contains("label") && hook["label"].is_string() ? hook["label"].get<std::string>()
+                                                                                 : "case";
+}
+
+}  // namespace
+
+CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline) {
+  CasePins out;
+  if (!caseHooks.is_array()) return out;
+  const std::size_t n = caseHooks.size();
+  // The hooks' bookkeeping as the simulator keeps it, request by request:
+  // which hook answered each entry (-1: none).
+  struct Left {
+    uint64_t after = 0;
+    bool counted = false;
+    uint64_t count = 0;
+    bool gone = false;
+    bool overlay = false;
+  };
+  std::vector<Left> left(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const json& h = caseHooks[i];
+    if (!h.is_object()) {
+      left[i].gone = true;
+      continue;
+    }
+    uint64_t v = 0;
+    if (h.contains("after") && number(h["after"], &v)) left[i].after = v;
+    if (h.contains("count") && number(h["count"], &v)) left[i].counted = true, left[i].count = v;
+    left[i].overlay = h.contains("overlay") && number(h["overlay"], &v) && v == 1;
+  }
+  std::vector<long> answeredBy(baseline.size(), -1);
+  bool agrees = true;
+  for (std::size_t e = 0; e < baseline.size(); ++e) {
+    for (const Request& r : requestsOf(baseline[e])) {
+      long fired = -1;
+      for (const bool overlay : {false, true}) {
+        for (std::size_t i = 0; i < n; ++i) {
+          Left& l = left[i];
+          if (l.gone || l.overlay != overlay || !lookupMatches(caseHooks[i], r)) continue;
+          if (l.after > 0) {
+            --l.after;
+            continue;
+          }
+          if (fired < 0) fired = static_cast<long>(i);
+          if (l.counted && l.count <= 1) l.gone = true;
+          else if (l.counted) --l.count;
+          break;
+        }
+      }
+      if (fired >= 0) answeredBy[e] = fired;
+    }
+    // The label the run gave the hook that answered (the case's, unless
+    // it has its own).
+    const std::string label = baseline[e].value("hook", "");
+    agrees = agrees && (answeredBy[e] >= 0 ? label == caseLabelOf(caseHooks[static_cast<std::size_t>(answeredBy[e])])
+                                           : label.empty());
+  }
+  if (!agrees) {
+    out.hooks = caseHooks;
+    out.unpinnedMet = std::any_of(baseline.begin(), baseline.end(), [](const json& e) { return e.contains("hook"); });
+    return out;
+  }
+  out.pinned = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const json& h = caseHooks[i];
+    std::vector<std::size_t> met;
+    for (std::size_t e = 0; e < baseline.size(); ++e)
+      if (answeredBy[e] == static_cast<long>(i)) met.push_back(e);
+    if (met.empty()) {
+      out.hooks.push_back(h);
+      continue;
+    }
+    // The requests it answered, by what they asked for, in the order first met.
+    std::vector<std::pair<json, std::vector<std::size_t>>> groups;
+    bool expressible = true;
+    for (std::size_t e : met) {
+      const json key = pinKeyOf(baseline[e]);
+      if (key.is_null()) {
+        expressible = false;
+        break;
+      }
+      auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& x) { return x.first == key; });
+      if (g == groups.end()) groups.push_back({key, {e}});
+      else g->second.push_back(e);
+    }
+    std::vector<json> pins;
+    for (auto& [key, entries] : groups) {
+      if (!expressible) break;
+      // The identical requests this hook saw: those a hook before it in
+      // the list answered it did not.
+      std::vector<std::size_t> seen;
+      for (std::size_t e = 0; e < baseline.size(); ++e)
+        if (matchesEntry(key, baseline[e]) && !(answeredBy[e] >= 0 && answeredBy[e] < static_cast<long>(i)))
+          seen.push_back(e);
+      const auto first = std::find(seen.begin(), seen.end(), entries.front());
+      const std::size_t after = static_cast<std::size_t>(first - seen.begin());
+      // It answered a run of them: none let through between two it answered.
+      if (first == seen.end() || static_cast<std::size_t>(seen.end() - first) < entries.size() ||
+          !std::equal(entries.begin(), entries.end(), first)) {
+        expressible = false;
+        break;
+      }
+      const bool toTheEnd = static_cast<std::size_t>(seen.end() - first) == entries.size();
+      json pin = key;
+      for (const auto& [member, v] : h.items())
+        if (std::find(std::begin(kAnswerMembers), std::end(kAnswerMembers), member) != std::end(kAnswerMembers) ||
+            member == "overlay" || member == "label")
+          pin[member] = v;
+      pin.erase("after");
+      pin.erase("count");
+      if (after > 0) pin["after"] = after;
+      // A hook of no count answers every identical request from there on.
+      if (h.contains("count") || !toTheEnd) pin["count"] = entries.size();
+      pins.push_back(std::move(pin));
+    }
+    if (!expressible) {
+      out.hooks.push_back(h);
+      out.unpinnedMet = true;
+      continue;
+    }
+    for (json& p : pins) {
+      out.hooks.push_back(p);
+      out.pins.push_back(std::move(p));
+    }
+  }
+  return out;
+}
+
+bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run) {
+  auto answered = [](const json& key, const std::string& label, const std::vector<json>& journal) {
+    return std::count_if(journal.begin(), journal.end(),
+                         [&](const json& e) { return e.value("hook", "") == label && matchesEntry(key, e); });
+  };
+  for (const json& pin : pins.pins) {
+    const json key = keyOf(pin);
+    const std::string label = caseLabelOf(pin);
+    const auto base = answered(key, label, baseline), now = answered(key, label, run);
+    if (pin.contains("count") ? now != base : now < base) return false;
+  }
+  // A hook laid as it is that answered nothing in the baseline answers
+  // in the run.
+  for (const json& e : run) {
+    if (!e.contains("hook") || e.value("hook", "") == "sweep") continue;
+    if (std::none_of(pins.pins.begin(), pins.pins.end(), [&](const json& p) { return matchesEntry(keyOf(p), e); }))
+      return pins.unpinnedMet;
+  }
+  return true;
 }
 
 std::string filesWritten(const std::filesystem::path& dir) {

@@ -127,6 +127,32 @@ bool retriedAfterFailure(const json& hook, const std::vector<json>& journal);
 // again what it had answered or asked for the drives in another order).
 bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run);
 
+// The case's own status hooks as a step's runs lay them, each pinned to
+// the requests it answered in the baseline: a hook that matches exactly
+// what such a request asked for (its kind and code, its page and address,
+// command byte, qz parameter, device handle or target, mailbox, image type
+// and offset, as the journal records them), with "after" the number of
+// identical requests the baseline let through before it and "count" the
+// number it answered (none for a hook of none that answered every one
+// from there on). A hook that answered nothing keeps its place as it is;
+// so does one whose requests cannot be told by such a hook (identical
+// requests it let through between two it answered), and every hook when
+// the journal's labels are not what the hooks say it met (`pinned` false
+// then).
+struct CasePins {
+  json hooks = json::array();  // to lay, in the case's order
+  std::vector<json> pins;      // the pinned ones
+  bool pinned = false;         // the journal told what each hook met
+  bool unpinnedMet = false;    // a hook laid as it is answered a request in the baseline
+};
+CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline);
+
+// Whether the run's pinned case hooks met their requests: for each pin's
+// request, the case's hooks answered as many identical requests as in the
+// baseline (more for a pin of no count), and the case's hooks answered
+// no request that no pin names.
+bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run);
+
 // Whether the run met the baseline's first failure of the case's own hooks
 // again: the request the case's hooks answered first in the baseline (what
 // it asks for, however it was sent), at the same occurrence of what it

@@ -382,6 +382,162 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
   EXPECT_TRUE(sweep::caseFailureMoved(pages, {at("0x00000009", false), at("0x0000000B", true)}));
 }
 
+// The case's own hooks pinned to the requests they met in the baseline:
+// the request a counted hook answered named by what it asked for (the
+// device, the mailbox, the page's address), "after" the identical requests
+// let through before it; a hook that met nothing as it is; a hook of no
+// count answering every identical request from its first.
+TEST(SweepJudge, TheCasesHooksArePinnedToTheRequestsTheyMet) {
+  // A READ CAPACITY of a device (by its handle), answered by the case's
+  // hook (IOC status 4) or not.
+  auto capacity = [](int handle, bool hooked) {
+    json e = {{"kind", "mpi"}, {"adapter", 2}, {"callback", 18}, {"function", "0x00"},
+              {"cdb", "25000000000000000000"}, {"devHandle", handle}};
+    if (hooked) e.update({{"hook", "case"}, {"hooked", true}, {"iocStatus", 4}});
+    else e.update({{"iocStatus", 0}, {"scsiStatus", 0}});
+    return e;
+  };
+  auto drive = [](const char* mbox, bool hooked) {
+    json e = {{"kind", "dcmd"}, {"controller", 0}, {"opcode", "0x02020000"}, {"mbox", mbox}};
+    e["status"] = hooked ? 3 : 0;
+    if (hooked) e["hook"] = "case";
+    return e;
+  };
+  auto page = [](const char* address, bool hooked) {
+    json e = {{"kind", "mpi"}, {"adapter", 0}, {"callback", 18}, {"function", "0x04"}, {"page", "sasDevice.0"},
+              {"action", 1}, {"address", address}};
+    if (hooked) e.update({{"hook", "case"}, {"hooked", true}, {"iocStatus", 34}});
+    else e["iocStatus"] = 0;
+    return e;
+  };
+  // A hook of its own label marks the entries it answered so.
+  auto mapping = [](int handle, const char* label) {
+    json e = {{"kind", "callback"}, {"adapter", 0}, {"callback", 23}, {"handle", handle}, {"bus", 0}, {"target", 1}};
+    if (*label) e.update({{"hook", label}, {"errno", 5}});
+    return e;
+  };
+  const char* const kDrive10 = "0a0000000000000000000000";
+  const char* const kDrive11 = "0b0000000000000000000000";
+  struct Case {
+    const char* name;
+    const char* hooks;
+    std::vector<json> baseline;
+    const char* laid;  // the hooks the runs lay
+    std::size_t pins;
+    bool pinned, unpinnedMet;
+  } cases[] = {
+      {"a counted hook on the third of four drives' records",
+       R"([{"adapter":2,"function":"0x00","command":"0x25","after":2,"count":1,"iocStatus":"0x0004"}])",
+       {capacity(31, false), capacity(32, false), capacity(33, true), capacity(34, false)},
+       R"([{"adapter":2,"function":"0x00","command":"0x25","devHandle":33,"count":1,"iocStatus":"0x0004"}])", 1, true,
+       false},
+      // Each device read twice: the hook met the second read of the second.
+      {"the second read of a device",
+       R"([{"adapter":2,"function":"0x00","command":"0x25","after":3,"count":1,"iocStatus":"0x0004"}])",
+       {capacity(31, false), capacity(31, false), capacity(32, false), capacity(32, true)},
+       R"([{"adapter":2,"function":"0x00","command":"0x25","devHandle":32,"after":1,"count":1,"iocStatus":"0x0004"}])",
+       1, true, false},
+      {"a drive's record by its mailbox",
+       R"([{"controller":0,"opcode":"0x02020000","after":1,"count":1,"status":3}])",
+       {drive(kDrive10, false), drive(kDrive11, true), drive(kDrive10, false)},
+       R"([{"controller":0,"opcode":"0x02020000","mbox":"0b0000000000000000000000","count":1,"status":3}])", 1, true,
+       false},
+      {"a mapping call by its handle",
+       R"([{"adapter":0,"callback":23,"after":1,"count":1,"errno":"EIO","label":"own"}])",
+       {mapping(25, ""), mapping(26, "own")},
+       R"([{"adapter":0,"callback":23,"devHandle":26,"count":1,"errno":"EIO","label":"own"}])", 1, true, false},
+      // Labelled "case" in the journal, it is not the hook of its own label
+      // that answered.
+      {"a hook of its own label the journal does not name",
+       R"([{"adapter":0,"callback":23,"after":1,"count":1,"errno":"EIO","label":"own"}])",
+       {mapping(25, ""), mapping(26, "case")},
+       R"([{"adapter":0,"callback":23,"after":1,"count":1,"errno":"EIO","label":"own"}])", 0, false, true},
+      {"a hook met by nothing", R"([{"controller":0,"opcode":"0x01010000","count":1,"status":3}])",
+       {drive(kDrive10, false)}, R"([{"controller":0,"opcode":"0x01010000","count":1,"status":3}])", 0, true, false},
+      // No count: it answers the page at each address it met, every time.
+      {"a hook with no count",
+       R"([{"adapter":0,"function":"0x04","page":"sasDevice.0","iocStatus":"0x0022"}])",
+       {page("0x00000009", true), page("0x0000000A", true), page("0x00000009", true)},
+       R"([{"adapter":0,"function":"0x04","page":"sasDevice.0","action":1,"address":"0x00000009","iocStatus":"0x0022"},
+           {"adapter":0,"function":"0x04","page":"sasDevice.0","action":1,"address":"0x0000000A","iocStatus":"0x0022"}])",
+       2, true, false},
+      // Two uses on two devices: a pin each; the hook after it counts only
+      // what the first let through.
+      {"a hook of two uses, and one after it",
+       R"([{"adapter":2,"function":"0x00","command":"0x25","after":1,"count":2,"iocStatus":"0x0004"},
+           {"adapter":2,"function":"0x00","command":"0x25","after":1,"count":1,"iocStatus":"0x0007"}])",
+       {capacity(31, false), capacity(32, true), capacity(33, true), capacity(34, true)},
+       R"([{"adapter":2,"function":"0x00","command":"0x25","devHandle":32,"count":1,"iocStatus":"0x0004"},
+           {"adapter":2,"function":"0x00","command":"0x25","devHandle":33,"count":1,"iocStatus":"0x0004"},
+           {"adapter":2,"function":"0x00","command":"0x25","devHandle":34,"count":1,"iocStatus":"0x0007"}])",
+       3, true, false},
+      // The journal says the case's hooks answered what they do not match:
+      // nothing is pinned.
+      {"a journal the hooks do not tell",
+       R"([{"adapter":2,"function":"0x00","command":"0x25","after":2,"count":1,"iocStatus":"0x0004"}])",
+       {capacity(31, true), capacity(32, false)},
+       R"([{"adapter":2,"function":"0x00","command":"0x25","after":2,"count":1,"iocStatus":"0x0004"}])", 0, false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sweep::CasePins pins = sweep::pinCaseHooks(json::parse(c.hooks), c.baseline);
+    EXPECT_EQ(pins.hooks, json::parse(c.laid));
+    EXPECT_EQ(pins.pins.size(), c.pins);
+    EXPECT_EQ(pins.pinned, c.pinned);
+    EXPECT_EQ(pins.unpinnedMet, c.unpinnedMet);
+  }
+}
+
+// A run's pinned case hooks met their requests when the case's hooks
+// answered as many of each pinned request as in the baseline, wherever
+// the sweep's failure moved them; they met nothing when the run ended
+// before the request, and a hook laid as it is that answers in the run
+// tells the case's failure moved as well.
+TEST(SweepJudge, PinnedCaseHooksMetTheirRequests) {
+  auto capacity = [](int handle, const char* hook) {
+    json e = {{"kind", "mpi"}, {"adapter", 2}, {"callback", 18}, {"function", "0x00"},
+              {"cdb", "25000000000000000000"}, {"devHandle", handle}, {"iocStatus", 0}};
+    if (*hook) e.update({{"hook", hook}, {"hooked", true}, {"iocStatus", 4}});
+    return e;
+  };
+  auto info = [](const char* hook) {
+    json e = {{"kind", "dcmd"}, {"controller", 0}, {"opcode", "0x01010000"}, {"mbox", "000000000000000000000000"},
+              {"status", 0}};
+    if (*hook) e.update({{"hook", hook}, {"status", 3}});
+    return e;
+  };
+  const json hooks = json::parse(R"([{"adapter":2,"function":"0x00","command":"0x25","after":2,"count":1,"iocStatus":"0x0004"},
+                                      {"controller":0,"opcode":"0x01010000","after":5,"count":1,"status":3}])");
+  const std::vector<json> base = {capacity(31, ""), capacity(32, ""), capacity(33, "case"), capacity(34, ""), info("")};
+  const sweep::CasePins pins = sweep::pinCaseHooks(hooks, base);
+  ASSERT_EQ(pins.pins.size(), 1u);
+  struct Case {
+    const char* name;
+    std::vector<json> run;
+    bool met, moved;  // moved: as caseFailureMoved says
+  } cases[] = {
+      {"as in the baseline", base, true, false},
+      // The sweep's failure had the list built again: the third device read
+      // again, at another moment; the pin met it all the same.
+      {"the same device at another moment",
+       {capacity(31, ""), capacity(32, "sweep"), capacity(31, ""), capacity(32, ""), capacity(33, "case"),
+        capacity(34, ""), info("")},
+       true, true},
+      {"ended before the request", {capacity(31, ""), capacity(32, "sweep")}, false, true},
+      {"the devices read in another order",
+       {capacity(33, "case"), capacity(31, ""), capacity(32, ""), capacity(34, ""), info("")}, true, true},
+      // The hook that met nothing in the baseline answers in the run.
+      {"a hook laid as it is answering",
+       {capacity(31, ""), capacity(32, ""), capacity(33, "case"), capacity(34, ""), info("case")}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sweep::pinsMet(pins, base, c.run), c.met);
+    EXPECT_EQ(sweep::caseFailureMoved(base, c.run), c.moved);
+  }
+}
+
 // The run met the baseline's first failure of the case's own hooks again
 // when the same request is answered by them, however often it or others
 // were sent besides.
