@@ -445,7 +445,8 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
   std::vector<std::uint8_t> pdInfo(512, 0);
   if (const int read = sendDcmd(kOpEnclosureList, 0, list.get(), sizeof(QdxEnclList), controller); read != 0) {
     legacy::printMessageWithStatus(read, 0x36008);
-    return read;
+    // The connectors' failure, named above, came first: it stays the run's.
+    return connectorsRead != 0 ? connectorsRead : read;
   }
   const std::uint32_t count = list->count;
   if (info) printMessage(0x36009, index_, static_cast<int>(count));

@@ -739,6 +739,44 @@ TEST_F(FlashTest, AnEarlierTransactionThatCannotBeClosedIsTheFailureOfTheOpenAft
   }
 }
 
+// A download or flash that fails is the command's failure; the close that
+// ends it is sent, and when it fails too its status comes back in the
+// record beside the command's, not lost.
+TEST_F(FlashTest, AFailedCloseAfterAFailedStepIsHandedBackBesideIt) {
+  ASSERT_EQ(init(), 0);
+  struct Case {
+    const char *what;
+    const char *refused;  // the step refused (0x13), null: none
+    int closeStatus;      // of the close after it, 0: taken
+    uint32_t result, close;
+  } cases[] = {
+      {"piece refused, close refused", "0x010F0200", 0x0C, 0x13, 0x0C},
+      {"piece refused, close taken", "0x010F0200", 0, 0x13, 0},
+      // The firmware finds no image in the pieces: the flash step fails.
+      {"flash failed, close refused", nullptr, 0x03, 0x11, 0x03},
+      {"flash failed, close taken", nullptr, 0, 0x11, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.refused != nullptr) hook({{"opcode", c.refused}, {"status", 0x13}, {"count", 1}});
+    // The first close ends an earlier transaction; the second is the one
+    // after the failed step.
+    if (c.closeStatus != 0) hook({{"opcode", "0x010F0400"}, {"status", c.closeStatus}, {"after", 1}, {"count", 1}});
+    Command command(AB_CTRL_CMD_TYPE, AB_CTRL_FLASH_FIRMWARE, kMgmt, 40000);
+    command.param8(24, 5);
+    command.param32(AB_CMD_PARAM_FLASH_CLOSE_STATUS, 0xEEEEEEEE);
+    journalOn();
+    EXPECT_EQ(static_cast<uint32_t>(command.send()), c.result);
+    uint32_t close = 0;
+    std::memcpy(&close, AB_CmdParamAt(&command.rec, AB_CMD_PARAM_FLASH_CLOSE_STATUS), sizeof close);
+    EXPECT_EQ(close, c.close);
+    const std::vector<std::string> j = flashJournal();
+    ASSERT_FALSE(j.empty());
+    EXPECT_EQ(j.back().substr(0, 10), "0x010F0400");
+    EXPECT_EQ(dcmds(0x010F0400).size(), 2u);
+  }
+}
+
 // An image headed by the controller's check word with one application
 // component: the controller runs it at once with flash mode 1.
 TEST_F(FlashTest, TheControllerRunsTheFlashedImage) {

@@ -19,6 +19,7 @@
 #include "model/testsupport/RaidModelFixture.h"
 #include "commands/drive/ShowDrvOpStatus.h"
 #include "commands/drive/ShowEncInfoCp.h"
+#include "data/drive/ExtEnclList.h"
 #include "hwsim/SimControl.h"
 
 namespace {
@@ -633,3 +634,93 @@ TEST_F(SsdCustomerIdTest, IdsStayWhenTheImageAsksNothingOrDoesNotFit) {
 }
 
 }  // namespace
+
+// ---- enclosure answers resting on reads ----
+
+// The management controller reports multipath as well as enclosure
+// enumeration, so that the enclosure's record is asked.
+class EnclosureReadsTest : public RaidModelTest {
+ protected:
+  void SetUp() override {
+    RaidModelTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(hwsim::control::editState(
+        [](nlohmann::json& s) {
+          s["controllers"][kMgmtSimIndex]["records"]["ctrlInfo"]["fields"] = {
+              {"adapterOperations", {0xFF, 0xFF, 0x74, 0x05}}};
+          return true;
+        },
+        &error))
+        << error;
+    discover();
+  }
+};
+
+// Whether an enclosure is multipathed rests on the controller's answers and
+// the enclosure's record: a read that fails gives its status, not "no".
+TEST_F(EnclosureReadsTest, MultipathAnswerOrTheStatusOfTheReadThatFailed) {
+  const struct {
+    const char* name;
+    nlohmann::json hook;  // null: every read answers
+    int status;
+  } cases[] = {
+      {"every read answers", nullptr, 0},
+      {"the controller information cannot be read",
+       {{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"status", 3}}, 3},
+      {"the enclosure's record cannot be read",
+       {{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"status", 4}}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    discover();
+    if (!c.hook.is_null()) hook(c.hook);
+    bool multipath = true;
+    EXPECT_EQ(ShowEncInfoCp::isMultipathEnclosure(252, manager(mgmt()), &multipath), c.status);
+    EXPECT_FALSE(multipath);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
+// An enumeration support that cannot be read ends the row and the details
+// with a report naming the read with its status: it is no "not supported".
+TEST_F(EnclosureReadsTest, EnumerationSupportUnreadIsNamedWithItsStatus) {
+  QdxExtEnclEntry entry{};
+  entry.deviceId = 252;
+  const struct {
+    const char* name;
+    int (*build)(ShowEncInfoCp&, const QdxExtEnclEntry&, RaidManager*);
+    const char* description;
+  } cases[] = {
+      {"the enclosure row",
+       [](ShowEncInfoCp& cp, const QdxExtEnclEntry& e, RaidManager* m) {
+         json::Array rows;
+         const int result = cp.addEnclosureRow(e, rows, m);
+         EXPECT_TRUE(rows.isEmpty());
+         return result;
+       },
+       "Failed to get Connector Information (status 0x3)"},
+      {"the enclosure details",
+       [](ShowEncInfoCp& cp, const QdxExtEnclEntry& e, RaidManager* m) {
+         json::Object detail;
+         const int result = cp.fillEnclosureDetails(e, detail, m);
+         EXPECT_TRUE(detail.find("Information") == detail.end());
+         return result;
+       },
+       "Failed to get the enclosure enumeration support (status 0x3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    discover();
+    RVCliRootCp::reportPrinted = 0;
+    hook({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"status", 3}});
+    ShowEncInfoCp cp;
+    testing::internal::CaptureStdout();
+    const int result = c.build(cp, entry, manager(mgmt()));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(printed, std::string("Controller = 0\nStatus = Failure\nDescription = ") + c.description + "\n\n");
+  }
+}

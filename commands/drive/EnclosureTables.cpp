@@ -189,18 +189,22 @@ int ShowEncInfoCp::getDeviceConnectorText(std::uint16_t deviceId, std::string* o
   return unread;
 }
 
-bool ShowEncInfoCp::isMultipathEnclosure(std::uint16_t deviceId, RaidManager* manager) {
+int ShowEncInfoCp::isMultipathEnclosure(std::uint16_t deviceId, RaidManager* manager, bool* multipath) {
+  *multipath = false;
   Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return false;
+  if (manager == nullptr) return -1;
+  if (const int status = manager->getAdapter(&adapter)) return status;
+  if (adapter == nullptr) return -1;
   std::uint8_t enumeration = 0;
-  std::uint8_t multipath = 0;
-  if (adapter->isEnclosureEnumerationSupported(&enumeration) != 0 || adapter->isMultipathSupported(&multipath) != 0 ||
-      enumeration != 1 || multipath != 1) {
-    return false;
-  }
+  std::uint8_t supported = 0;
+  if (const int status = adapter->isEnclosureEnumerationSupported(&enumeration)) return status;
+  if (const int status = adapter->isMultipathSupported(&supported)) return status;
+  if (enumeration != 1 || supported != 1) return 0;
   VZ_PD_INFO info;
-  if (readDeviceRecord(deviceId, reinterpret_cast<std::uint8_t*>(&info), manager) != 0) return false;
-  return info.linkedEnclosureDeviceId != 0xFFFF || (info.connectorIndex[0] != 0xFF && info.connectorIndex[1] != 0xFF);
+  if (const int status = readDeviceRecord(deviceId, reinterpret_cast<std::uint8_t*>(&info), manager)) return status;
+  *multipath =
+      info.linkedEnclosureDeviceId != 0xFFFF || (info.connectorIndex[0] != 0xFF && info.connectorIndex[1] != 0xFF);
+  return 0;
 }
 
 int ShowEncInfoCp::getEnclosureConnectorText(std::uint16_t deviceId, std::uint16_t partnerId, std::string* out,
@@ -210,7 +214,12 @@ int ShowEncInfoCp::getEnclosureConnectorText(std::uint16_t deviceId, std::uint16
   int unread = getDeviceConnectorText(deviceId, &own, manager);
   const int partnerRead = partnerId != 0xFFFF ? getDeviceConnectorText(partnerId, &partner, manager) : 0;
   if (unread == 0) unread = partnerRead;
-  if (isMultipathEnclosure(deviceId, manager)) {
+  // Whether the texts are joined rests on the multipath answer: one that
+  // cannot be read leaves the text unread.
+  bool multipath = false;
+  const int multipathRead = isMultipathEnclosure(deviceId, manager, &multipath);
+  if (unread == 0) unread = multipathRead;
+  if (multipath) {
     std::string joined;
     joinPathTexts(own, partner, &joined);
     *out = joined;
@@ -248,15 +257,18 @@ int ShowEncInfoCp::addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& ro
   const int partnerStatus = device->getLinkedEnclosureDeviceId(&partner);
   if (partnerStatus != 0) partner = 0xFFFF;
   std::uint8_t enumeration = 0;
-  if (adapter->isEnclosureEnumerationSupported(&enumeration) != 0) {
-    return reportFailureText("Failed to get Connector Information");
+  if (const int read = adapter->isEnclosureEnumerationSupported(&enumeration); read != 0) {
+    return reportFailureText(namedFailureText("Failed to get Connector Information", read), -1, read);
   }
   // A connector that cannot be read is shown unread and named; the row
   // stays.
   std::string port = "Unavailable";
   if (enumeration == 1) {
-    const int connectorRead = getEnclosureConnectorText(entry.deviceId, partner, &port, manager);
-    if (isMultipathEnclosure(entry.deviceId, manager)) port = "Multipath";
+    int connectorRead = getEnclosureConnectorText(entry.deviceId, partner, &port, manager);
+    bool multipath = false;
+    const int multipathRead = isMultipathEnclosure(entry.deviceId, manager, &multipath);
+    if (connectorRead == 0) connectorRead = multipathRead;
+    if (multipath) port = "Multipath";
     if (connectorRead != 0 || partnerStatus > 0) {
       port = report::kUnread;
       addConnectorUnreadRow(entry.deviceId, connectorRead != 0 ? connectorRead : partnerStatus);
@@ -307,8 +319,9 @@ int ShowEncInfoCp::fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Obje
   std::uint16_t partner = 0xFFFF;
   const int partnerStatus = device->getLinkedEnclosureDeviceId(&partner);
   std::uint8_t enumeration = 0;
-  if (adapter->isEnclosureEnumerationSupported(&enumeration) != 0) {
-    return reportFailureText("Enclosure enumeration is not supported");
+  // A support that cannot be read is no "not supported".
+  if (const int read = adapter->isEnclosureEnumerationSupported(&enumeration); read != 0) {
+    return reportFailureText(namedFailureText("Failed to get the enclosure enumeration support", read), -1, read);
   }
   std::string connector = "Unavailable";
   if (enumeration == 1) {

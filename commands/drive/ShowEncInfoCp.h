@@ -98,7 +98,10 @@ class ShowEncInfoCp : public RVCliRootCp {
   void addConnectorUnreadRow(std::uint16_t enclosureId, int status);
   static void joinPathTexts(const std::string& a, const std::string& b, std::string* out);
   [[nodiscard]] static int getFirstNumber(const std::string& text, long* out);
-  static bool isMultipathEnclosure(std::uint16_t deviceId, RaidManager* manager);
+  // Whether the enclosure is multipathed, into *multipath: 0, or the status
+  // of the read that could not be made (*multipath is then false and means
+  // nothing).
+  [[nodiscard]] static int isMultipathEnclosure(std::uint16_t deviceId, RaidManager* manager, bool* multipath);
   // Vendor (8), product (16), revision (4) and vendor-specific (20) texts
   // of the inquiry data in a drive-information record.
   static void getInquiryTexts(const std::uint8_t* record512, std::string* vendor, std::string* product,

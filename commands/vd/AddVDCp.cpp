@@ -16,6 +16,7 @@
 #include "data/config/UnCfgdVdOnFreeSpOnPd.h"
 #include "data/config/UnCfgdVdOnFreshPd.h"
 #include "commands/drive/DriveCommandSupport.h"
+#include "data/drive/DrivePlace.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
@@ -93,6 +94,24 @@ int AddVDCp::setResult(int status, const std::string& message) {
 int AddVDCp::setUnread(int status, const std::string& message) {
   setStatus(status, report::failedWith(message, status));
   return status;
+}
+
+int AddVDCp::setDrivesUnread(int status) {
+  ArrayList<PhysicalDevice*>* all = nullptr;
+  if (currentRaidManager != nullptr && currentRaidManager->getAllPds(&all) == 0 && all != nullptr) {
+    for (std::uint32_t i = 0; i < all->getCount(); ++i) {
+      PhysicalDevice* drive = all->get(static_cast<std::uint16_t>(i));
+      const DrivePlace place = drivePlaceOf(drive);
+      if (place.unread == 0) continue;
+      json::Object row;
+      row["Drive"] = text(place.known ? drivePlaceText(place) : std::string(report::kUnread));
+      row["ErrCd"] = number(place.unread);
+      row["Status"] = text("Failed");
+      row["Description"] = text(report::failedWith(kDriveInfoUnread, place.unread));
+      detailedStatus->insert(row);
+    }
+  }
+  return setUnread(status, kDriveInfoUnread);
 }
 
 bool AddVDCp::isRaid1EcRequested(CmdObject* command) {
@@ -225,7 +244,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     return setResult(-1, "Unsupported command for IT controller");
   bool named = false;
   int status = checkDriveList(&options, &named);
-  if (status != 0) return setUnread(status, kDriveInfoUnread);
+  if (status != 0) return setDrivesUnread(status);
   if (!named) return setResult(-1, "Invalid PDs specified");
   RaidManager* manager = currentRaidManager;
   if (manager == nullptr) return setResult(-1, "");
@@ -438,7 +457,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     status = checkDriveList(&now, &stillNamed);
     if (status != 0 || !stillNamed) {
       delete created;
-      return status != 0 ? setUnread(status, kDriveInfoUnread) : setResult(-1, "Invalid PDs specified");
+      return status != 0 ? setDrivesUnread(status) : setResult(-1, "Invalid PDs specified");
     }
     status = validateOptions(cmd);
     if (status != 0) {

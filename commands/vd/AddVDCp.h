@@ -76,6 +76,11 @@ class AddVDCp : public RVCliRootCp {
   // status (the status's own text would name another fault); returns
   // status.
   int setUnread(int status, const std::string& text);
+  // The named drives could not be looked up: each drive of the list whose
+  // record could not be read gets a failed row, where the list places it,
+  // with its read's status; then as setUnread with the drive-information
+  // text.
+  int setDrivesUnread(int status);
   [[nodiscard]] int validateOptions(CmdObject* command);
   [[nodiscard]] int buildDriveLists(CpController* controller, CmdObject* command);
   [[nodiscard]] int addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command);

@@ -433,21 +433,34 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     if (*partly == 0) *partly = capabilityRead;
   }
   std::string cached = "No";
+  int cacheTypeRead = 0;
   for (std::uint32_t i = 0; i < associatedCount; ++i) {
     if (associations[11 + i] != props.targetId) continue;
     cached = "Yes\n";
+    cached += dff == 1 ? "JaskoVelmaraz Type : " : "Tervalune Type : ";
     std::uint8_t readWrite = 0;
-    if (adapter->isSscPolicyWriteBack(&readWrite) == 0) {
-      cached += dff == 1 ? "JaskoVelmaraz Type : " : "Tervalune Type : ";
-      cached += readWrite != 0 ? "Read and Write" : "Read Only";
-    }
+    // A cache policy that cannot be read marks the type's words.
+    cacheTypeRead = adapter->isSscPolicyWriteBack(&readWrite);
+    if (cacheTypeRead != 0) cached += report::kUnread;
+    else cached += readWrite != 0 ? "Read and Write" : "Read Only";
     break;
   }
   if (associationsRead != 0) cached = report::kUnread;
   append(dff == 1 ? "Is ZavazIderuDrive Cached: %s\n" : "Is VD Cached: %s\n", cached.c_str());
+  if (associationsRead == 0 && cacheTypeRead != 0) {
+    text += report::failedWith("Failed to get the controller's cache write policy", cacheTypeRead) + "\n";
+    if (*partly == 0) *partly = cacheTypeRead;
+  }
   nameAssociationsRead(&text);
   std::uint8_t nodes = 0;
-  if (adapter->getMaxControllerNodes(&nodes) == 0 && nodes > 1) {
+  // The host access lines are there for more than one node: a node count
+  // that cannot be read marks them unread and is named.
+  if (const int nodesRead = adapter->getMaxControllerNodes(&nodes); nodesRead != 0) {
+    append("Host Access Policy: %s\n", report::kUnread);
+    append("VD GUID : %s\n", report::kUnread);
+    text += report::failedWith("Failed to get the controller's number of nodes", nodesRead) + "\n";
+    if (*partly == 0) *partly = nodesRead;
+  } else if (nodes > 1) {
     const bool exclusive = (props.hostAccess & 0x04) != 0;
     append("Host Access Policy: %s\n",
            exclusive ? ((info.peerFlags & 0x04) ? "Exclusive to peer Controller" : "Exclusive") : "Shared");
@@ -635,8 +648,10 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
     }
   }
   std::uint8_t defaultPolicy = 0;
-  if (getDefaultCachePolicy(&defaultPolicy) == 0)
-    rows["Write Cache(initial setting)"] = text(defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
+  status = getDefaultCachePolicy(&defaultPolicy);
+  unread(status, "the default cache policy");
+  rows["Write Cache(initial setting)"] =
+      text(status != 0 ? report::kUnread : defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
   status = getDiskCachePolicy(&value);
   unread(status, "the disk cache policy");
   rows["Disk Cache Policy"] = text(status != 0 ? report::kUnread
@@ -719,7 +734,13 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   std::uint8_t nodes = 0;
   std::uint8_t hostAccess = 0;
   const bool hostAccessRead = withProperties(&hostAccess, &QdxVdProperties::hostAccess) == 0;
-  if (adapter->getMaxControllerNodes(&nodes) == 0 && nodes > 1 && hostAccessRead) {
+  // The host access rows are there for more than one node: a node count
+  // that cannot be read marks them unread.
+  if (const int nodesRead = adapter->getMaxControllerNodes(&nodes); nodesRead != 0) {
+    unread(nodesRead, "the controller's number of nodes");
+    rows["Host Access Policy"] = text(report::kUnread);
+    rows["VD GUID"] = text(report::kUnread);
+  } else if (nodes > 1 && hostAccessRead) {
     const std::uint8_t peer = info_ != nullptr ? info_->peerFlags : 0;
     rows["Host Access Policy"] =
         text(hostAccess & 0x04 ? (peer & 0x04 ? "Exclusive to peer Controller" : "Exclusive") : "Shared");

@@ -234,6 +234,11 @@ inline constexpr size_t AB_CMD_PARAM_BYTE24 = 24;  // flash mode (CTRL/3)
 // enclosure list (CTRL/5) that lacks one: which read (AB_FAILED_READ); the
 // caller clears it. The command's status is the read's.
 inline constexpr size_t AB_CMD_PARAM_FAILED_READ = 25;
+// Set by the RAID library's CTRL/3 flash when the close that ends a failed
+// download or flash fails as well: that close's status (a u32), so the
+// caller can name it; the command's status stays the failed step's. 0 when
+// the close succeeded or none was needed.
+inline constexpr size_t AB_CMD_PARAM_FLASH_CLOSE_STATUS = 20;
 
 enum AB_FAILED_READ : uint8_t {
   AB_FAILED_READ_NONE = 0,

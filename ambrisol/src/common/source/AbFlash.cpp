@@ -1,5 +1,7 @@
 #include "ambrisol/src/common/source/AbFlash.h"
 
+#include <cstring>
+
 #include "ambrisol/src/common/source/AbDebug.h"
 #include "ambrisol/src/common/source/AbPacket.h"
 #include "qdx/QdxStatus.h"
@@ -44,6 +46,7 @@ extern "C" [[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *p) {
   // failed (other than for want of an open transaction) may have left it
   // open: an open that then fails met it, and the close's failure is the
   // first, the one returned.
+  std::memset(AB_CmdParamAt(p, AB_CMD_PARAM_FLASH_CLOSE_STATUS), 0, sizeof(uint32_t));
   uint32_t earlierClose = CloseFlash(p->ctrlId);
   if (earlierClose) DebugLog("FlashCtrlFirmware: CloseFlash failed! ret val %X\n", earlierClose);
   if (earlierClose == kQdxStatFlashNotOpen) earlierClose = AB_SUCCESS;
@@ -59,6 +62,10 @@ extern "C" [[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *p) {
     if (rc == AB_SUCCESS) return AB_SUCCESS;
     DebugLog("FlashCtrlFirmware: ActualFlash failed! ret val %X\n", rc);
   }
-  if (uint32_t closeRc = CloseFlash(p->ctrlId)) DebugLog("FlashCtrlFirmware: CloseFlash failed! ret val %X\n", closeRc);
+  // The failed step's status is the command's; a close that fails too is
+  // logged on its own line and handed back in the record beside it.
+  const uint32_t closeRc = CloseFlash(p->ctrlId);
+  if (closeRc) DebugLog("FlashCtrlFirmware: CloseFlash failed! ret val %X\n", closeRc);
+  std::memcpy(AB_CmdParamAt(p, AB_CMD_PARAM_FLASH_CLOSE_STATUS), &closeRc, sizeof closeRc);
   return rc;
 }
