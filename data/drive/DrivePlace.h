@@ -47,6 +47,12 @@ std::string listedDriveText(const PhysicalDevice* drive);
 // negative, 0 or positive.
 [[nodiscard]] int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b);
 
+// The address and device id of a drive as the drive list placed it, with
+// no read, as the drive table writes them ("EID:Slt", "DID"): a drive the
+// list did not place has its address unread, and its device id unread
+// unless it is known by one.
+[[nodiscard]] json::Object listedAddressCells(const PhysicalDevice* drive);
+
 // The drive-table row of a drive whose record cannot be read: its address
 // and device id at its place, its state unread; a drive nothing places has
 // its address unread, and its device id unread unless it is known by one.
