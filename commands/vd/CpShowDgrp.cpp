@@ -69,6 +69,13 @@ std::string unreadDriveText(const PhysicalDevice* drive) {
   return "Failed to get the information of " + listedDriveText(drive);
 }
 
+// The drive-table row of a drive whose row could not be read whole: what
+// was read of it, or else the address and device id the drive list gave
+// it, the rest unread.
+json::Object unreadRowOf(const json::Object& read, const PhysicalDevice* drive) {
+  return unreadDriveTableRow(read.find("EID:Slt") != read.end() ? read : listedAddressCells(drive));
+}
+
 // The legend of the virtual-drive list: its write-back word is the OEM's.
 // When the OEM id cannot be read the legend says so in that place, and
 // *failed gets the read's status.
@@ -330,7 +337,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         if (rowRead == 0 && type != 0) continue;
         // A drive whose row cannot be read keeps its place in its list,
         // marked unread: the group it is in is told without its record.
-        if (rowRead != 0) row = unreadDriveTableRow(row);
+        if (rowRead != 0) row = unreadRowOf(row, drive);
         bool inGroups = false;
         const int placed = isDriveInSelectedDriveGroups(drive, &options, &inGroups);
         failedRead(placed, kGroupsUnread);
@@ -363,7 +370,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
             if (rowRead == 0) rowRead = drive->showDriveTableRow(row);
             if (rowRead != 0) nameListOf(drive, number(j));
             failedRead(rowRead, unreadDriveText(drive));
-            if (rowRead != 0) row = unreadDriveTableRow(row);
+            if (rowRead != 0) row = unreadRowOf(row, drive);
             if (firstDrive == nullptr) firstDrive = drive;
             groupRows.insert(row);
           }
