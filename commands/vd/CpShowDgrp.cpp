@@ -57,17 +57,8 @@ int reportStatus(int status) { return status < 0 ? 255 : status; }
   return reportStatus(status != 0 ? status : -1);
 }
 
-// What a line names of a read that failed: the drive by its place, or the
-// group for the group's own values.
-std::string topologyUnreadText(const TopologyUnread& unread) {
-  if (unread.drive == nullptr) return "Failed to read the drive group";
-  return std::string("Failed to get the ") + unread.what + " of " + listedDriveText(unread.drive);
-}
-
 // The line naming a drive whose record cannot be read.
-std::string unreadDriveText(const PhysicalDevice* drive) {
-  return "Failed to get the information of " + listedDriveText(drive);
-}
+std::string unreadDriveText(const PhysicalDevice* drive) { return driveInfoUnreadText(listedPlaceOf(drive)); }
 
 // The drive-table row of a drive whose row could not be read whole: what
 // was read of it, or else the address and device id the drive list gave

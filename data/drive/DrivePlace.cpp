@@ -53,11 +53,16 @@ std::string drivePlaceText(const DrivePlace& place) {
   return std::to_string(place.enclosure) + ":" + std::to_string(place.slot);
 }
 
-std::string listedDriveText(const PhysicalDevice* drive) {
-  const DrivePlace place = listedPlaceOf(drive);
+std::string placedDriveText(const DrivePlace& place) {
   if (place.known) return "drive " + drivePlaceText(place);
   if (place.device != 0xFFFF) return "drive with device id " + std::to_string(place.device);
   return "a drive";
+}
+
+std::string listedDriveText(const PhysicalDevice* drive) { return placedDriveText(listedPlaceOf(drive)); }
+
+std::string driveInfoUnreadText(const DrivePlace& place) {
+  return "Failed to get the information of " + placedDriveText(place);
 }
 
 int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b) {

@@ -42,6 +42,13 @@ std::string drivePlaceText(const DrivePlace& place);
 // with device id N" when the list did not place it, "a drive" when
 // nothing is known of it.
 std::string listedDriveText(const PhysicalDevice* drive);
+// The same for a place already known (the list's, or a record's): "drive
+// with device id N" for one not placed, "a drive" without a device id.
+std::string placedDriveText(const DrivePlace& place);
+
+// The line naming a drive whose record could not be read, by its place:
+// "Failed to get the information of drive 252:0".
+std::string driveInfoUnreadText(const DrivePlace& place);
 
 // Orders two drives by their places (enclosure device id, then slot):
 // negative, 0 or positive.

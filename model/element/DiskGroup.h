@@ -26,6 +26,11 @@ struct TopologyUnread {
   const char* what = "";
 };
 
+// The line naming a read the topology table could not make: the drive by
+// its place in the drive list ("Failed to get the information of drive
+// 252:0"), or the group for the group's own values.
+std::string topologyUnreadText(const TopologyUnread& unread);
+
 class DiskGroup : public RaidElement {
  public:
   DiskGroup(DgData* data, Controller* controller);

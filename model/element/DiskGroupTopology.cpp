@@ -47,6 +47,11 @@ std::string sizeText(std::uint64_t blocks, std::uint16_t sectorSize) {
 
 }  // namespace
 
+std::string topologyUnreadText(const TopologyUnread& unread) {
+  if (unread.drive == nullptr) return "Failed to read the drive group";
+  return std::string("Failed to get the ") + unread.what + " of " + listedDriveText(unread.drive);
+}
+
 std::string DiskGroup::getTopologyLegend() {
   return "DG=Disk Group Index|Arr=Array Index|Row=Row Index|EID=Enclosure Device ID\n"
          "DID=Device ID|Type=Drive Type|Onln=Online|Rbld=Rebuild|Dgrd=Degraded\n"
