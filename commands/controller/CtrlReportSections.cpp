@@ -106,8 +106,7 @@ void addTopology(RaidManager* manager, json::Object& response, SectionOutcome& o
       }
       // A drive known by its device id alone stands nowhere because the
       // drive list could not be read: that earlier read is named first.
-      const DrivePlace listed = listedPlaceOf(each.drive);
-      if (!listed.known && listed.device != 0xFFFF) outcome.check(manager->getDriveListReadStatus(), kDriveListUnread);
+      if (namedByDeviceIdAlone(each.drive)) outcome.check(manager->getDriveListReadStatus(), kDriveListUnread);
       const std::string what = topologyUnreadText(each);
       if (std::find(namedDrives.begin(), namedDrives.end(), what) != namedDrives.end()) continue;
       namedDrives.push_back(what);

@@ -183,9 +183,8 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   // view's first failure. One met before it that the description alone
   // named keeps a row of its own.
   bool listNamed = false;
-  auto nameListOf = [&](const PhysicalDevice* drive, json::UnknownElement group) {
-    const DrivePlace listed = listedPlaceOf(drive);
-    if (listNamed || drive == nullptr || listed.known || listed.device == 0xFFFF) return;
+  auto nameListOf = [&](PhysicalDevice* drive, json::UnknownElement group) {
+    if (listNamed || !namedByDeviceIdAlone(drive)) return;
     const int listStatus = manager->getDriveListReadStatus();
     if (listStatus == 0) return;
     listNamed = true;

@@ -61,6 +61,22 @@ std::string placedDriveText(const DrivePlace& place) {
 
 std::string listedDriveText(const PhysicalDevice* drive) { return placedDriveText(listedPlaceOf(drive)); }
 
+namespace {
+
+DrivePlace namedPlaceOf(PhysicalDevice* drive) {
+  const DrivePlace place = drivePlaceOf(drive);
+  return place.known ? place : listedPlaceOf(drive);
+}
+
+}  // namespace
+
+std::string namedDriveText(PhysicalDevice* drive) { return placedDriveText(namedPlaceOf(drive)); }
+
+bool namedByDeviceIdAlone(PhysicalDevice* drive) {
+  const DrivePlace place = namedPlaceOf(drive);
+  return drive != nullptr && !place.known && place.device != 0xFFFF;
+}
+
 std::string driveInfoUnreadText(const DrivePlace& place) {
   return "Failed to get the information of " + placedDriveText(place);
 }

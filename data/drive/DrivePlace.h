@@ -42,6 +42,13 @@ std::string drivePlaceText(const DrivePlace& place);
 // with device id N" when the list did not place it, "a drive" when
 // nothing is known of it.
 std::string listedDriveText(const PhysicalDevice* drive);
+// A drive as a line names it: by the place its record gives, else by the
+// drive list's (no record is read again: a failed read stays the answer),
+// else by its device id.
+std::string namedDriveText(PhysicalDevice* drive);
+// Whether a line can name the drive by its device id alone: neither its
+// record nor the drive list placed it.
+[[nodiscard]] bool namedByDeviceIdAlone(PhysicalDevice* drive);
 // The same for a place already known (the list's, or a record's): "drive
 // with device id N" for one not placed, "a drive" without a device id.
 std::string placedDriveText(const DrivePlace& place);

@@ -27,8 +27,8 @@ struct TopologyUnread {
 };
 
 // The line naming a read the topology table could not make: the drive by
-// its place in the drive list ("Failed to get the information of drive
-// 252:0"), or the group for the group's own values.
+// its place ("Failed to get the information of drive 252:0"; see
+// namedDriveText), or the group for the group's own values.
 std::string topologyUnreadText(const TopologyUnread& unread);
 
 class DiskGroup : public RaidElement {

@@ -49,7 +49,7 @@ std::string sizeText(std::uint64_t blocks, std::uint16_t sectorSize) {
 
 std::string topologyUnreadText(const TopologyUnread& unread) {
   if (unread.drive == nullptr) return "Failed to read the drive group";
-  return std::string("Failed to get the ") + unread.what + " of " + listedDriveText(unread.drive);
+  return std::string("Failed to get the ") + unread.what + " of " + namedDriveText(unread.drive);
 }
 
 std::string DiskGroup::getTopologyLegend() {
