@@ -268,6 +268,8 @@ inline constexpr const char* kVdListUnread = "Failed to get the VD list";
 inline constexpr const char* kVdInfoUnread = "Failed to get VD information";
 // The drive groups of the configuration could not be read.
 inline constexpr const char* kGroupsUnread = "Failed to read the drive groups";
+// The controller's drive list (the places of its drives) could not be read.
+inline constexpr const char* kDriveListUnread = "Failed to read the drive list";
 // The controller information (its capabilities and limits) could not be
 // read.
 inline constexpr const char* kCtrlInfoUnread = "Failed to get Controller information";

@@ -249,7 +249,7 @@ UnreadDevice unreadListedDevice(std::uint8_t ctrl, std::uint16_t enclosure, std:
   if (enclosure != deviceId) {
     std::snprintf(path, sizeof path, "/c%u/s%u", static_cast<unsigned>(ctrl), static_cast<unsigned>(slot));
     if (driveText != nullptr) return {path, driveText, false};
-    return {path, "Failed to get the information of drive " + drivePlaceText(DrivePlace{enclosure, slot, deviceId, 0, true}),
+    return {path, driveInfoUnreadText(DrivePlace{enclosure, slot, deviceId, 0, true}),
             false};
   }
   std::snprintf(path, sizeof path, "/c%u/e%u", static_cast<unsigned>(ctrl), static_cast<unsigned>(enclosure));

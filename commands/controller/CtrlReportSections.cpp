@@ -1,5 +1,6 @@
 #include "commands/controller/CtrlReportSections.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -73,8 +74,11 @@ void SectionOutcome::finish() {
   detailedStatus_.insert(row_);
 }
 
-[[nodiscard]] int addTopology(RaidManager* manager, json::Object& response) {
-  if (manager == nullptr) return -1;
+void addTopology(RaidManager* manager, json::Object& response, SectionOutcome& outcome, const char* unreadText) {
+  if (manager == nullptr) {
+    outcome.check(-1, unreadText);
+    return;
+  }
   // The groups as the drive-group commands number them, so that a number
   // shown here names the group it is shown with.
   ArrayList<DiskGroup*> groups(4);
@@ -83,21 +87,37 @@ void SectionOutcome::finish() {
   // marked unread, and the count with them.
   ArrayList<DiskGroup*> undecided(4);
   const int numbering = manager->getNumberedDiskGroups(&groups, &undecided);
-  if (groups.getCount() == 0 && undecided.getCount() == 0) return numbering;
+  outcome.check(numbering, unreadText);
+  if (groups.getCount() == 0 && undecided.getCount() == 0) return;
   json::Array rows;
   // A group whose table cannot be read whole is shown with its unread values
-  // marked, and fails the section.
-  int unread = numbering;
-  for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
-    DiskGroup* group = groups.get(i);
-    const int shown = group != nullptr ? group->showTopology(rows, static_cast<std::uint8_t>(i), 0, 0) : -1;
-    if (unread == 0) unread = shown;
-  }
+  // marked, and fails the section: a drive it could not read is named with
+  // its read's status (each once), the group's own values by the section's
+  // text.
+  std::vector<std::string> namedDrives;
+  const auto showGroup = [&](DiskGroup* group, std::uint8_t number) {
+    std::vector<TopologyUnread> unread;
+    const int shown = group != nullptr ? group->showTopology(rows, number, 0, 0, &unread) : -1;
+    if (unread.empty()) outcome.check(shown, unreadText);
+    for (const TopologyUnread& each : unread) {
+      if (each.drive == nullptr) {
+        outcome.check(each.status, unreadText);
+        continue;
+      }
+      // A drive known by its device id alone stands nowhere because the
+      // drive list could not be read: that earlier read is named first.
+      if (namedByDeviceIdAlone(each.drive)) outcome.check(manager->getDriveListReadStatus(), kDriveListUnread);
+      const std::string what = topologyUnreadText(each);
+      if (std::find(namedDrives.begin(), namedDrives.end(), what) != namedDrives.end()) continue;
+      namedDrives.push_back(what);
+      outcome.check(each.status, what.c_str());
+    }
+  };
+  for (std::uint16_t i = 0; i < groups.getCount(); ++i) showGroup(groups.get(i), static_cast<std::uint8_t>(i));
   for (std::uint16_t i = 0; i < undecided.getCount(); ++i) {
     DiskGroup* group = undecided.get(i);
     const std::size_t first = static_cast<std::size_t>(rows.size());
-    const int shown = group != nullptr ? group->showTopology(rows, 0, 0, 0) : -1;
-    if (unread == 0) unread = shown;
+    showGroup(group, 0);
     for (std::size_t r = first; r < static_cast<std::size_t>(rows.size()); ++r) {
       json::Object& row = rows[r];
       row["DG"] = text(report::kUnread);
@@ -107,7 +127,6 @@ void SectionOutcome::finish() {
   else response["Drive Groups"] = number(groups.getCount());
   response["TOPOLOGY"] = std::move(rows);
   response[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
-  return unread;
 }
 
 [[nodiscard]] int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant,

@@ -60,9 +60,10 @@ class SectionOutcome {
 };
 
 // "Drive Groups", "TOPOLOGY" and its legend when the controller has drive
-// groups; the status of the drive-group read, else that of the first read
-// a group's table could not make.
-[[nodiscard]] int addTopology(RaidManager* manager, json::Object& response);
+// groups. Each read that failed is checked in the outcome in the order met:
+// a drive a group's table could not read by a line naming the drive, each
+// once; the drive-group read and a group's own values by unreadText.
+void addTopology(RaidManager* manager, json::Object& response, SectionOutcome& outcome, const char* unreadText);
 
 // "Virtual Drives", "VD LIST" and the legend of legendVariant when a row was
 // made (with legendUnread, the legend that says its variant could not be

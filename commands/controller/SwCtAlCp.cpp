@@ -158,7 +158,7 @@ int SwCtAlCp::process(CpController* controller, ParsedObject* parsed) {
   }
 
   json::Object& response = *responseObject;
-  outcome.check(ctrlreport::addTopology(manager, response), "Failed to get Drive Group Information");
+  ctrlreport::addTopology(manager, response, outcome, "Failed to get Drive Group Information");
   // The edition picks the legend of the VD list: one that cannot be read
   // leaves the legend's write-back word unread, the list is still shown and
   // the section fails with the read's status.

@@ -103,7 +103,7 @@ int SwCtPrCp::buildSummary(CtrlCommand& run) {
   if (foreign != nullptr && run.lookup != nullptr) status = foreign->showForeignConfig(*run.lookup, true);
   outcome.check(status, "Failed to get Foreign configuaration");
 
-  outcome.check(ctrlreport::addTopology(run.manager, response), "Failed to get Drive Group Information");
+  ctrlreport::addTopology(run.manager, response, outcome, "Failed to get Drive Group Information");
   outcome.check(addMissingDrives(run.manager, response), "Failed to get missing Physical Drive Information");
   outcome.check(ctrlreport::addVdList(run.manager, response, 0), "Failed to get VD Information");
 #if QOV_OLDER_BUILD

@@ -86,15 +86,6 @@ std::string powerSavingText(bool unconfiguredSpinDown, bool hotSpareSpinDownAllo
   return compareDrivesByListedPlace(*static_cast<PhysicalDevice* const*>(a), *static_cast<PhysicalDevice* const*>(b));
 }
 
-// What could not be read of a drive, named by its place in the drive list:
-// the enclosure and slot, or the slot alone for a drive outside
-// enclosures; by its device id when the list did not place it.
-std::string unreadDriveText(const DrivePlace& place) {
-  const std::string named = "Failed to get the information of drive ";
-  if (!place.known) return named + "with device id " + std::to_string(place.device);
-  return named + drivePlaceText(place);
-}
-
 }  // namespace
 
 ShowSystemCp::ShowSystemCp() = default;
@@ -573,7 +564,7 @@ int ShowSystemCp::addRaidNeedAttentionRows(CpController* controller, json::Array
     // rest marked; it is named, and the other drives are listed.
     const json::Object unread = row.isEmpty() ? unreadDriveRowAtPlace(pd) : unreadDriveTableRow(row);
     rows.insert(unread);
-    const std::string what = unreadDriveText(listedPlaceOf(pd));
+    const std::string what = driveInfoUnreadText(listedPlaceOf(pd));
     noteControllerStatus(controller, status, what.c_str());
     if (first == 0) first = status;
   }
@@ -610,7 +601,7 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
         const json::Object unread = itcmd::unreadItDriveRow(enclosure, itcmd::pdListSlot(list.data(), i), deviceId);
         rows.insert(unread);
         lastItAttentionController_ = controller->getController();
-        what = unreadDriveText(DrivePlace{enclosure, itcmd::pdListSlot(list.data(), i), deviceId, status, true});
+        what = driveInfoUnreadText(DrivePlace{enclosure, itcmd::pdListSlot(list.data(), i), deviceId, status, true});
       }
       noteControllerStatus(controller, status, what.c_str());
       if (first == 0) first = status;

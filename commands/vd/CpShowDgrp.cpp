@@ -57,16 +57,14 @@ int reportStatus(int status) { return status < 0 ? 255 : status; }
   return reportStatus(status != 0 ? status : -1);
 }
 
-// What a line names of a read that failed: the drive by its place, or the
-// group for the group's own values.
-std::string topologyUnreadText(const TopologyUnread& unread) {
-  if (unread.drive == nullptr) return "Failed to read the drive group";
-  return std::string("Failed to get the ") + unread.what + " of " + listedDriveText(unread.drive);
-}
-
 // The line naming a drive whose record cannot be read.
-std::string unreadDriveText(const PhysicalDevice* drive) {
-  return "Failed to get the information of " + listedDriveText(drive);
+std::string unreadDriveText(const PhysicalDevice* drive) { return driveInfoUnreadText(listedPlaceOf(drive)); }
+
+// The drive-table row of a drive whose row could not be read whole: what
+// was read of it, or else the address and device id the drive list gave
+// it, the rest unread.
+json::Object unreadRowOf(const json::Object& read, const PhysicalDevice* drive) {
+  return unreadDriveTableRow(read.find("EID:Slt") != read.end() ? read : listedAddressCells(drive));
 }
 
 // The legend of the virtual-drive list: its write-back word is the OEM's.
@@ -142,19 +140,23 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   // (a failure of the tool's own, negative, names no status).
   int unreadStatus = 0;
   std::string unreadText;
+  // Whether the first failure is named by the description alone (a row of
+  // the caller's names the others).
+  bool firstRowless = false;
   // Later failures of a section are named by a row of their own, as the
   // description names only the first.
   std::vector<std::string> named;
-  auto failedRead = [&](int status, const char* what) {
+  auto failedRead = [&](int status, const std::string& what) {
     if (status == 0) return;
     if (unreadable == 0) {
       unreadable = reportStatus(status);
       unreadStatus = status;
-      if (what != nullptr) unreadText = what;
-      if (what != nullptr) named.push_back(what);
+      unreadText = what;
+      named.push_back(what);
+      firstRowless = true;
       return;
     }
-    if (what == nullptr || std::find(named.begin(), named.end(), what) != named.end()) return;
+    if (std::find(named.begin(), named.end(), what) != named.end()) return;
     named.push_back(what);
     json::Object row;
     row["DG"] = text("-");
@@ -170,8 +172,38 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       unreadable = reportStatus(status);
       unreadStatus = status;
       unreadText = what;
+      firstRowless = false;
     }
     if (std::find(named.begin(), named.end(), what) == named.end()) named.push_back(what);
+  };
+  // A drive known by its device id alone stands nowhere because the drive
+  // list could not be read: that read, made before any other the view
+  // rests on, is named once with its status, before the first line naming
+  // such a drive (under the group of a member that needs it), and is the
+  // view's first failure. One met before it that the description alone
+  // named keeps a row of its own.
+  bool listNamed = false;
+  auto nameListOf = [&](PhysicalDevice* drive, json::UnknownElement group) {
+    if (listNamed || !namedByDeviceIdAlone(drive)) return;
+    const int listStatus = manager->getDriveListReadStatus();
+    if (listStatus == 0) return;
+    listNamed = true;
+    if (unreadable != 0 && firstRowless) {
+      json::Object earlier;
+      earlier["DG"] = text("-");
+      earlier["Status"] = text("Failed");
+      earlier["ErrCd"] = number(unreadable);
+      earlier["ErrMsg"] = text(unreadText);
+      detailedStatus->insert(earlier);
+    }
+    unreadable = 0;
+    json::Object row;
+    row["DG"] = group;
+    row["Status"] = text("Failed");
+    row["ErrCd"] = number(reportStatus(listStatus));
+    row["ErrMsg"] = text(kDriveListUnread);
+    detailedStatus->insert(row);
+    namedRead(listStatus, kDriveListUnread);
   };
   // A group whose arrays cannot be read keeps its number, so that the
   // groups after it are not shown under another's: it gets a failed row.
@@ -191,6 +223,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       const std::string what = topologyUnreadText(each);
       if (std::find(groupNamed.begin(), groupNamed.end(), what) != groupNamed.end()) continue;
       groupNamed.push_back(what);
+      nameListOf(each.drive, number(j));
       json::Object row;
       row["DG"] = number(j);
       row["Status"] = text("Failed");
@@ -222,11 +255,15 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       json::Object driveRow;
       int read = spares->get(i)->getPhysicalDevice(&drive);
       if (read == 0) read = drive != nullptr ? drive->showDriveTableRow(driveRow) : -1;
-      // A spare whose drive cannot be read keeps its row, which says so;
-      // the line names the drive when the spare gave it.
-      failedRead(read, drive != nullptr ? unreadDriveText(drive).c_str() : "Failed to read the hot spares");
+      // A spare whose drive cannot be read keeps its row, which says so,
+      // with the address the drive list gave it; the line names the drive
+      // when the spare gave it.
+      if (read != 0) nameListOf(drive, text("-"));
+      failedRead(read, drive != nullptr ? unreadDriveText(drive) : "Failed to read the hot spares");
+      const json::Object listed = read != 0 && drive != nullptr ? listedAddressCells(drive) : json::Object();
       const auto cell = [&](const char* name) {
-        return read == 0 ? memberElement(driveRow, name) : json::UnknownElement(text("-"));
+        if (read == 0) return memberElement(driveRow, name);
+        return listed.find(name) != listed.end() ? memberElement(listed, name) : json::UnknownElement(text("-"));
       };
       json::Object row;
       row["DG"] = text("-");
@@ -276,7 +313,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     json::Array groupRows, otherRows;
     PhysicalDevice* firstDrive = nullptr;
     const int drivesRead = manager->getAllPds(&drives);
-    failedRead(drivesRead, "Failed to read the drive list");
+    failedRead(drivesRead, kDriveListUnread);
     if (drivesRead == 0 && drives != nullptr) {
       if (drives->getCount() > 0) firstDrive = drives->get(0);
       for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
@@ -285,11 +322,12 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         std::uint8_t type = 255;
         int rowRead = drive->showDriveTableRow(row);
         if (rowRead == 0) rowRead = drive->getScsiDeviceType(&type);
-        failedRead(rowRead, unreadDriveText(drive).c_str());
+        if (rowRead != 0) nameListOf(drive, text("-"));
+        failedRead(rowRead, unreadDriveText(drive));
         if (rowRead == 0 && type != 0) continue;
         // A drive whose row cannot be read keeps its place in its list,
         // marked unread: the group it is in is told without its record.
-        if (rowRead != 0) row = unreadDriveTableRow(row);
+        if (rowRead != 0) row = unreadRowOf(row, drive);
         bool inGroups = false;
         const int placed = isDriveInSelectedDriveGroups(drive, &options, &inGroups);
         failedRead(placed, kGroupsUnread);
@@ -320,8 +358,9 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
             if (rowRead == 0 && unavailable == 1) continue;
             json::Object row;
             if (rowRead == 0) rowRead = drive->showDriveTableRow(row);
-            failedRead(rowRead, unreadDriveText(drive).c_str());
-            if (rowRead != 0) row = unreadDriveTableRow(row);
+            if (rowRead != 0) nameListOf(drive, number(j));
+            failedRead(rowRead, unreadDriveText(drive));
+            if (rowRead != 0) row = unreadRowOf(row, drive);
             if (firstDrive == nullptr) firstDrive = drive;
             groupRows.insert(row);
           }
@@ -354,13 +393,12 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     delete created;
   }
   (*responseObject)["Response Data"] = document;
-  if (unreadable != 0 && !unreadText.empty()) {
+  // Every failed read comes with its text: the first one is the
+  // description.
+  if (unreadable != 0) {
     setStatus(unreadable, report::failedWith(unreadText, unreadStatus));
     return unreadable;
   }
-  // The rows name each group that could not be read.
-  if (unreadable != 0)
-    return setCommandStatus(unreadable, report::failedWith("Failed to read the drive group", unreadStatus));
   if (notFound) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't exist");
   return setCommandStatus(0, "");
 }

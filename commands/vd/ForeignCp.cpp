@@ -1,6 +1,8 @@
 #include "commands/vd/ForeignCp.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "model/element/Adapter.h"
@@ -171,8 +173,10 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
     }
     if (!listed) continue;
     // A table that could not be read whole is shown with its unread values
-    // marked, and fails the preview.
-    const int shown = group->showTopology(rows, static_cast<std::uint8_t>(n), 0, 0);
+    // marked, names each drive it could not read, and fails the preview.
+    std::vector<TopologyUnread> unreadDrives;
+    const int shown = group->showTopology(rows, static_cast<std::uint8_t>(n), 0, 0, &unreadDrives);
+    nameUnreadDrives(n, unreadDrives);
     if (unread == 0) unread = shown;
     ++n;
   }
@@ -186,6 +190,22 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
       text("\nuse \"/cx/fall import preview\" to preview import of single DG present in multiple foreign "
            "configurations\n");
   return setResult(unread, unread != 0 ? kReadFailed : "");
+}
+
+void ForeignCp::nameUnreadDrives(int group, const std::vector<TopologyUnread>& unread) {
+  std::vector<std::string> named;
+  for (const TopologyUnread& each : unread) {
+    if (each.drive == nullptr) continue;
+    const std::string what = topologyUnreadText(each);
+    if (std::find(named.begin(), named.end(), what) != named.end()) continue;
+    named.push_back(what);
+    json::Object row;
+    row["DG"] = number(group);
+    row["Status"] = text("Failed");
+    row["ErrCd"] = number(each.status < 0 ? 255 : each.status);
+    row["ErrMsg"] = text(what);
+    detailedStatus->insert(row);
+  }
 }
 
 int ForeignCp::isListedForeign(DiskGroup* group, bool* listed) {

@@ -8,6 +8,8 @@
 // command's Response Data and needs only the current RAID manager.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <string>
 
@@ -62,6 +64,10 @@ class ForeignCp : public RVCliRootCp {
   // "no" that rests on a drive whose record could not be read, is the
   // returned status (the group may be foreign).
   [[nodiscard]] static int isListedForeign(class DiskGroup* group, bool* listed);
+  // A row under the group's number for each drive of its topology table
+  // that could not be read (each named once, with its read's status); the
+  // group's own unread values fail the view by its status alone.
+  void nameUnreadDrives(int group, const std::vector<struct TopologyUnread>& unread);
 
   std::uint8_t securitySupported_ = 0;
   std::uint8_t lockKeyFailedAtBoot_ = 0;

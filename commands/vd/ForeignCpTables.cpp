@@ -275,8 +275,10 @@ int ForeignCp::showForeignConfigDetails() {
       vdList.insert(std::move(vdRow));
     }
     // A table that could not be read whole is shown with its unread values
-    // marked, and fails the view.
-    const int shown = group->showTopology(topology, static_cast<std::uint8_t>(n), 0, 1);
+    // marked, names each drive it could not read, and fails the view.
+    std::vector<TopologyUnread> unreadDrives;
+    const int shown = group->showTopology(topology, static_cast<std::uint8_t>(n), 0, 1, &unreadDrives);
+    nameUnreadDrives(n, unreadDrives);
     if (unread == 0) unread = shown;
     ++n;
   }

@@ -53,11 +53,32 @@ std::string drivePlaceText(const DrivePlace& place) {
   return std::to_string(place.enclosure) + ":" + std::to_string(place.slot);
 }
 
-std::string listedDriveText(const PhysicalDevice* drive) {
-  const DrivePlace place = listedPlaceOf(drive);
+std::string placedDriveText(const DrivePlace& place) {
   if (place.known) return "drive " + drivePlaceText(place);
   if (place.device != 0xFFFF) return "drive with device id " + std::to_string(place.device);
   return "a drive";
+}
+
+std::string listedDriveText(const PhysicalDevice* drive) { return placedDriveText(listedPlaceOf(drive)); }
+
+namespace {
+
+DrivePlace namedPlaceOf(PhysicalDevice* drive) {
+  const DrivePlace place = drivePlaceOf(drive);
+  return place.known ? place : listedPlaceOf(drive);
+}
+
+}  // namespace
+
+std::string namedDriveText(PhysicalDevice* drive) { return placedDriveText(namedPlaceOf(drive)); }
+
+bool namedByDeviceIdAlone(PhysicalDevice* drive) {
+  const DrivePlace place = namedPlaceOf(drive);
+  return drive != nullptr && !place.known && place.device != 0xFFFF;
+}
+
+std::string driveInfoUnreadText(const DrivePlace& place) {
+  return "Failed to get the information of " + placedDriveText(place);
 }
 
 int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b) {
@@ -68,22 +89,31 @@ int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b) {
   return first.slot < second.slot ? -1 : 1;
 }
 
-json::Object unreadDriveRowAtPlace(PhysicalDevice* drive) {
-  const DrivePlace place = drivePlaceOf(drive);
-  json::Object read;
+namespace {
+
+json::Object addressCells(const DrivePlace& place, const PhysicalDevice* drive) {
+  json::Object cells;
   if (place.known) {
-    read["EID:Slt"] = json::TrivialType_T<std::string>(
+    cells["EID:Slt"] = json::TrivialType_T<std::string>(
         (place.enclosure == 0xFFFF ? std::string(" ") : std::to_string(place.enclosure)) + ':' +
         std::to_string(place.slot));
-    read["DID"] = json::TrivialType_T<long>(place.device);
-  } else {
-    // Neither the record nor the drive list places the drive: its address
-    // is unread, not absent; a device id it is known by (a configuration's
-    // member) is still its own.
-    read["EID:Slt"] = json::TrivialType_T<std::string>(report::kUnread);
-    const DrivePlace listed = listedPlaceOf(drive);
-    if (listed.device != 0xFFFF) read["DID"] = json::TrivialType_T<long>(listed.device);
-    else read["DID"] = json::TrivialType_T<std::string>(report::kUnread);
+    cells["DID"] = json::TrivialType_T<long>(place.device);
+    return cells;
   }
-  return unreadDriveTableRow(read);
+  // Neither the record nor the drive list places the drive: its address is
+  // unread, not absent; a device id it is known by (a configuration's
+  // member) is still its own.
+  cells["EID:Slt"] = json::TrivialType_T<std::string>(report::kUnread);
+  const DrivePlace listed = listedPlaceOf(drive);
+  if (listed.device != 0xFFFF) cells["DID"] = json::TrivialType_T<long>(listed.device);
+  else cells["DID"] = json::TrivialType_T<std::string>(report::kUnread);
+  return cells;
+}
+
+}  // namespace
+
+json::Object listedAddressCells(const PhysicalDevice* drive) { return addressCells(listedPlaceOf(drive), drive); }
+
+json::Object unreadDriveRowAtPlace(PhysicalDevice* drive) {
+  return unreadDriveTableRow(addressCells(drivePlaceOf(drive), drive));
 }

@@ -42,10 +42,30 @@ std::string drivePlaceText(const DrivePlace& place);
 // with device id N" when the list did not place it, "a drive" when
 // nothing is known of it.
 std::string listedDriveText(const PhysicalDevice* drive);
+// A drive as a line names it: by the place its record gives, else by the
+// drive list's (no record is read again: a failed read stays the answer),
+// else by its device id.
+std::string namedDriveText(PhysicalDevice* drive);
+// Whether a line can name the drive by its device id alone: neither its
+// record nor the drive list placed it.
+[[nodiscard]] bool namedByDeviceIdAlone(PhysicalDevice* drive);
+// The same for a place already known (the list's, or a record's): "drive
+// with device id N" for one not placed, "a drive" without a device id.
+std::string placedDriveText(const DrivePlace& place);
+
+// The line naming a drive whose record could not be read, by its place:
+// "Failed to get the information of drive 252:0".
+std::string driveInfoUnreadText(const DrivePlace& place);
 
 // Orders two drives by their places (enclosure device id, then slot):
 // negative, 0 or positive.
 [[nodiscard]] int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b);
+
+// The address and device id of a drive as the drive list placed it, with
+// no read, as the drive table writes them ("EID:Slt", "DID"): a drive the
+// list did not place has its address unread, and its device id unread
+// unless it is known by one.
+[[nodiscard]] json::Object listedAddressCells(const PhysicalDevice* drive);
 
 // The drive-table row of a drive whose record cannot be read: its address
 // and device id at its place, its state unread; a drive nothing places has

@@ -26,6 +26,11 @@ struct TopologyUnread {
   const char* what = "";
 };
 
+// The line naming a read the topology table could not make: the drive by
+// its place ("Failed to get the information of drive 252:0"; see
+// namedDriveText), or the group for the group's own values.
+std::string topologyUnreadText(const TopologyUnread& unread);
+
 class DiskGroup : public RaidElement {
  public:
   DiskGroup(DgData* data, Controller* controller);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "data/drive/DrivePlace.h"
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
 #include "model/element/DiskGroup.h"
@@ -45,6 +46,11 @@ std::string sizeText(std::uint64_t blocks, std::uint16_t sectorSize) {
 }
 
 }  // namespace
+
+std::string topologyUnreadText(const TopologyUnread& unread) {
+  if (unread.drive == nullptr) return "Failed to read the drive group";
+  return std::string("Failed to get the ") + unread.what + " of " + namedDriveText(unread.drive);
+}
 
 std::string DiskGroup::getTopologyLegend() {
   return "DG=Disk Group Index|Arr=Array Index|Row=Row Index|EID=Enclosure Device ID\n"
@@ -189,11 +195,18 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
   rows.insert(row);
 
   // A drive row with no record behind it: a missing drive, or one whose
-  // record cannot be read (which is not missing: its row says so).
-  auto placeholderDriveRow = [&](const char* state, const std::string& size) {
+  // record cannot be read (which is not missing: its row says so, and its
+  // address and device id are the drive list's, as far as the list gave
+  // them).
+  auto placeholderDriveRow = [&](const char* state, const std::string& size, const PhysicalDevice* unreadDrive) {
     row["EID:Slot"] = text("-");
     row["Type"] = text("DRIVE");
     row["DID"] = text("-");
+    if (unreadDrive != nullptr) {
+      const json::Object cells = listedAddressCells(unreadDrive);
+      row["EID:Slot"] = memberElement(cells, "EID:Slt");
+      row["DID"] = memberElement(cells, "DID");
+    }
     row["FSpace"] = text("-");
     row["State"] = text(state);
     row["Size"] = text(size);
@@ -243,7 +256,7 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       if (drives == nullptr) read(-1);
       // The array's drives cannot be listed: one row says so.
       row["Row"] = text("-");
-      placeholderDriveRow(kUnread, "-");
+      placeholderDriveRow(kUnread, "-", nullptr);
       continue;
     }
     for (std::uint16_t d = 0; d < drives->getCount(); ++d, ++running) {
@@ -252,16 +265,16 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       std::uint8_t unavailable = 0;
       if (drive == nullptr || !infoOf(drive, drive->isInfoUnavailable(&unavailable))) {
         if (drive == nullptr) read(-1);
-        placeholderDriveRow(kUnread, "-");
+        placeholderDriveRow(kUnread, "-", drive);
         continue;
       }
       if (unavailable != 0) {
-        placeholderDriveRow("Msng", missingSize);
+        placeholderDriveRow("Msng", missingSize, nullptr);
         continue;
       }
       json::Object driveRow;
       if (!infoOf(drive, drive->showDriveTableRow(driveRow))) {
-        placeholderDriveRow(kUnread, "-");
+        placeholderDriveRow(kUnread, "-", drive);
         continue;
       }
       row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
@@ -306,6 +319,11 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       row["Type"] = text("DRIVE");
       row["Row"] = text("-");
       row["DID"] = text("-");
+      if (drive != nullptr) {
+        const json::Object cells = listedAddressCells(drive);
+        row["EID:Slot"] = memberElement(cells, "EID:Slt");
+        row["DID"] = memberElement(cells, "DID");
+      }
       row["FSpace"] = text("-");
       row["State"] = text(kUnread);
       row["Size"] = text("-");
