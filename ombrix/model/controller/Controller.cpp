@@ -47,8 +47,16 @@ Controller::Controller(const std::string& name, int number, CmlAddress address)
     reading = "The ports of /" + name + " could not be listed";
     loadPorts();
     if (code > 7) {
-      reading = "The PHYs of /" + name + " could not be listed";
-      loadPhys();
+      // The PHYs are a table of their own: a list that cannot be read
+      // leaves the controller without PHY objects, and what names a PHY
+      // fails with the list's failure; the rest of the controller stands.
+      try {
+        loadPhys();
+      } catch (const QZ_Exception& failure) {
+        if (failure.getCode() != 0) throw;
+        deleteTable(phys);
+        phyListFailure = ControllerUnread(failure, "The PHYs of /" + name + " could not be listed");
+      }
       loadEnclosures();
     } else if (code == 7) {
       uint32_t supported = 0;
@@ -277,6 +285,7 @@ LogicalDisk* Controller::getUnit(const std::string& key) const {
 }
 Port* Controller::getPort(const std::string& key) const { return findInTable(ports, key, 9); }
 Phy* Controller::getPhy(const std::string& key) const {
+  if (phyListFailure) throw QZ_Exception(phyListFailure->getWhat() + ": " + oneLine(*phyListFailure));
   if (phyFailure) throw *phyFailure;
   return findInTable(phys, key, 136);
 }

@@ -476,6 +476,9 @@ class Controller : public Object {
   // A generation 7 controller that could not be asked whether it has PHY
   // commands: the failure, raised when a PHY is named.
   std::optional<QZ_Exception> phyFailure;
+  // A PHY list (newer generations) that could not be read: raised, with
+  // what could not be read, when a PHY is named; named by the summary row.
+  std::optional<ControllerUnread> phyListFailure;
   // An enclosure list that could not be read at all, raised when an
   // enclosure is named; the enclosures whose positions could not be probed,
   // by key, with the failure raised when they are named.

@@ -357,4 +357,11 @@ void Controller::showSummaryRow() {
             << countCell(unitTotal, 8) << countCell(notOptimal, 8)
             << theShell->padColumn(rebuildRate, 8) << theShell->padColumn(verifyRate, 7)
             << theShell->padColumn(battery, 9) << '\n';
+  // No cell of the row comes from the PHYs; a PHY list that could not be
+  // read is still named, after the row, and the run fails.
+  if (phyListFailure) {
+    std::cout.flush();
+    std::cerr << phyListFailure->getWhat() << ": " << oneLine(*phyListFailure) << std::endl;
+    if (theShell != nullptr) theShell->noteFailure();
+  }
 }
