@@ -94,9 +94,9 @@ class Controller : public Object {
   [[noreturn]] static void throwCliError(int code);
   // Throws the message text of the library's last-error record.
   [[noreturn]] static void throwLibraryError();
-  // A reading that failed while a value was being shown: its message on
-  // standard error, and the run fails.
-  static void showFailure(const QZ_Exception& failure);
+  // A failure the command goes on past: what was not done, with the
+  // failure, on standard error ("<what>: <message>"), and the run fails.
+  static void showFailure(const std::string& what, const QZ_Exception& failure);
   // A reading that failed, named: "<what> could not be read: <message>" on
   // standard error, and the run fails.
   static void showUnread(const std::string& what, const QZ_Exception& failure);
