@@ -85,13 +85,27 @@ void ControllerMgr::addLeftOut(const std::string& name, const QZ_Exception& fail
   if (const auto* unread = dynamic_cast<const ControllerUnread*>(&failure)) leftOutWhat[name] = unread->getWhat();
 }
 
-const QZ_Exception& ControllerMgr::namedLeftOut(const std::string& name) const {
+bool ControllerMgr::nameLeftOut(const std::string& name) const {
   const QZ_Exception& failure = leftOut.at(name);
-  if (auto what = leftOutWhat.find(name); what != leftOutWhat.end() && leftOutNamed.count(name) == 0) {
+  auto what = leftOutWhat.find(name);
+  if (what == leftOutWhat.end() || leftOutNamed.count(name) != 0) return false;
+  std::cout.flush();
+  std::cerr << what->second << ": " << oneLine(failure) << '\n';
+  return true;
+}
+
+void ControllerMgr::throwLeftOut(const std::string& name) const {
+  const QZ_Exception& failure = leftOut.at(name);
+  if (nameLeftOut(name)) throw NamedFailure(failure);
+  throw failure;
+}
+
+void ControllerMgr::showLeftOut(const std::string& name) const {
+  if (!nameLeftOut(name)) {
     std::cout.flush();
-    std::cerr << what->second << ": " << oneLine(failure) << '\n';
+    std::cerr << leftOut.at(name).getMessage() << std::endl;
   }
-  return failure;
+  if (theShell != nullptr) theShell->noteFailure();
 }
 
 std::map<std::string, const QZ_Exception*> ControllerMgr::unreadable() const {
@@ -113,8 +127,8 @@ void ControllerMgr::failUnreached() const {
   if (unread.empty()) return;
   // Each controller the command could not reach is named, in order; the
   // last one's failure ends the command.
-  for (auto it = unread.begin(); std::next(it) != unread.end(); ++it) Controller::showFailure(namedLeftOut(it->first));
-  throw namedLeftOut(unread.rbegin()->first);
+  for (auto it = unread.begin(); std::next(it) != unread.end(); ++it) showLeftOut(it->first);
+  throwLeftOut(unread.rbegin()->first);
 }
 
 bool ControllerMgr::isLeftOut(const std::string& name) const {
@@ -122,18 +136,18 @@ bool ControllerMgr::isLeftOut(const std::string& name) const {
 }
 
 Controller* ControllerMgr::getController(const std::string& name) const {
-  if (isLeftOut(name)) throw namedLeftOut(name);
+  if (isLeftOut(name)) throwLeftOut(name);
   return findInTable(controllers, name, 3);
 }
 
 EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
   if (auto unread = unreadNumbered.find(name); unread != unreadNumbered.end()) {
     Controller::nameUnreadEnclosure("/" + name, unread->second.failure);
-    throw unread->second.failure;
+    throw NamedFailure(unread->second.failure);
   }
   if (numberedListFailure && enclosuresByNumber.count(name) == 0) {
     Controller::nameUnlistedEnclosures(numberedListFailure->first, numberedListFailure->second);
-    throw numberedListFailure->second;
+    throw NamedFailure(numberedListFailure->second);
   }
   if (enclosuresByNumber.count(name) == 0) {
     // An enclosure not found may be one of a controller that was left out:
@@ -143,7 +157,7 @@ EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
     // failure (the one it was left out with, else its generation's read)
     // and the last one's raised.
     if (auto owner = leftOutNumbered.find(name); owner != leftOutNumbered.end())
-      if (leftOut.count(owner->second) != 0) throw namedLeftOut(owner->second);
+      if (leftOut.count(owner->second) != 0) throwLeftOut(owner->second);
     // Each controller with the failure of its generation's read, or none
     // where it was left out (named with what left it out).
     std::vector<std::pair<std::string, const QZ_Exception*>> candidates;
@@ -151,11 +165,24 @@ EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
       if (withoutClass(controller)) continue;
       candidates.emplace_back(controller, isLeftOut(controller) ? nullptr : &readFailure);
     }
+    // A controller whose generation could not be read is named by that
+    // read; one left out, by what left it out.
+    const auto nameCandidate = [this](const std::pair<std::string, const QZ_Exception*>& candidate) {
+      if (candidate.second == nullptr) return nameLeftOut(candidate.first);
+      std::cout.flush();
+      std::cerr << "The firmware compatibility of /" << candidate.first << " could not be read: "
+                << oneLine(*candidate.second) << '\n';
+      return true;
+    };
     const auto failureOf = [this](const std::pair<std::string, const QZ_Exception*>& candidate) -> const QZ_Exception& {
-      return candidate.second != nullptr ? *candidate.second : namedLeftOut(candidate.first);
+      return candidate.second != nullptr ? *candidate.second : leftOut.at(candidate.first);
     };
     if (!candidates.empty()) {
-      for (size_t i = 0; i + 1 < candidates.size(); ++i) Controller::showFailure(failureOf(candidates[i]));
+      for (size_t i = 0; i + 1 < candidates.size(); ++i) {
+        if (!nameCandidate(candidates[i])) std::cerr << failureOf(candidates[i]).getMessage() << std::endl;
+        if (theShell != nullptr) theShell->noteFailure();
+      }
+      if (nameCandidate(candidates.back())) throw NamedFailure(failureOf(candidates.back()));
       throw failureOf(candidates.back());
     }
   }

@@ -112,9 +112,16 @@ class ControllerMgr {
   };
   std::map<std::string, ListlessPlace> listless;
   // Names what could not be read of a left-out controller, where that is
-  // known, on standard error ("<what>: <message>"), and gives back the
-  // failure it was left out with, for the caller to raise or show.
-  const QZ_Exception& namedLeftOut(const std::string& name) const;
+  // known and the build did not name it already, on standard error
+  // ("<what>: <message>"); true when it printed that line.
+  bool nameLeftOut(const std::string& name) const;
+  // Raises the failure a controller was left out with, named as
+  // nameLeftOut names it: a failure named that way is raised as one
+  // already named, so that its message is not printed a second time.
+  [[noreturn]] void throwLeftOut(const std::string& name) const;
+  // Shows, without raising it, the failure a controller was left out with:
+  // named where that is known, its own message otherwise; the run fails.
+  void showLeftOut(const std::string& name) const;
   // Of those, the ones that could not be read (the rest have no class for
   // their generation), by name.
   std::map<std::string, const QZ_Exception*> unreadable() const;

@@ -194,24 +194,25 @@ TEST_F(ControllerMgrLibrary, NumberedEnclosuresThatCouldNotBeReadKeepTheirPlaces
 }
 
 // An enclosure list of a controller whose enclosures are named by path that
-// fails with no position left unread (an enclosure's address could not be
-// made) keeps the enclosures it found: the listing names the failure in the
-// controller's row and shows the others.
+// fails at one position (its probe could not be read) keeps
+// the enclosures it found: the listing names the failure in that
+// enclosure's row and shows the others. The addresses the list gives carry
+// the protocol it read: making them reads nothing more.
 TEST_F(ControllerMgrLibrary, APathListThatFailsKeepsTheEnclosuresItFound) {
   json c = besk(0, 8, {{"enclosureProtocol", 0}});
   json enclosure = numberedController(0, 0)["enclosures"][0];
   c["enclosures"] = {enclosure, enclosure};
   c["enclosures"][1]["position"] = 2;
   useControllers(json::array({c}));
-  // The list's own protocol read passes; the first enclosure's address
-  // needs it again.
-  addHook({{"qz", 0}, {"qzParam", "0x8/2"}, {"fwError", "0x010C"}, {"after", 1}, {"count", 1}});
+  // The first position's probe (its inquiry), as the list is built.
+  addHook({{"qz", 0}, {"qzControl", "0x108"}, {"qzOpcode", "0x10"}, {"qzScsi", "0x12"}, {"fwError", "0x010C"},
+           {"count", 1}});
   std::unique_ptr<ControllerMgr> mgr(new ControllerMgr());
   testing::internal::CaptureStdout();
   mgr->showEnclosures();
   EXPECT_EQ("\nEnclosure     Slots  Drives  Fans  TSUnits  PSUnits  Alarms   \n"
             "--------------------------------------------------------------\n"
-            "/c0           The enclosures of /c0 could not be listed: (0x03:0x010C): Parameter index does not exist\n"
+            "/c0/e0        The enclosure /c0/e0 could not be read: (0x03:0x010C): Parameter index does not exist\n"
             "/c0/e2        4      0       1     1        1        1        \n",
             testing::internal::GetCapturedStdout());
 }

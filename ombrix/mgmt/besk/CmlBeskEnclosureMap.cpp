@@ -88,11 +88,10 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
     CmlAddress e;
     // An address that cannot be made leaves the position out, and the
     // list fails with the reason.
-    if (CmlMakeEnclosureAddress(a.b[1], n, &e) != 0) {
+    if (CmlMakeEnclosureAddressWithProtocol(a.b[1], n, protocol, &e) != 0) {
       failure.note();
       continue;
     }
-    e.b[7] = protocol;
     e.b[6] = codes[n];
     // A position that cannot be probed keeps its place, as unread; so does
     // an enclosure whose configuration cannot be read: it is there, but
@@ -170,8 +169,7 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
     const int probed = CmlBeskProbeEnclosure(ctx, controller, e, protocol, codes[e], &luns);
     if (probed < 0) return -1;
     if (probed != 1) return refuse(kCmlApiPortNotInSlot);
-    if (CmlMakeEnclosureAddress(id, e, &enclosure) != 0) return -1;
-    enclosure.b[7] = protocol;
+    if (CmlMakeEnclosureAddressWithProtocol(id, e, protocol, &enclosure) != 0) return -1;
     enclosure.b[6] = codes[e];
     // The slot's element is found in the record: a configuration that
     // cannot be read fails with its error, where the unfilled record would

@@ -257,15 +257,30 @@ namespace {
   return 0;
 }
 
-[[nodiscard]] int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
-  if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityStatus(c, a, out);
-  // The unit's descriptor is read once: the type, the record and its
-  // parent's record all come from it.
-  Descriptor buf;
-  const CmlUnitRecord *r = nullptr;
-  if (readAndFind(c, a, &buf, &r) != 0) return -1;
+namespace {
+
+// The sub-units of the address, from its unit's descriptor `d`, read
+// already: the list CmlBeskGetSubunitList gives, without reading the
+// descriptor again for each entry.
+void subunitsIn(CmlBeskContext *c, CmlAddress a, const CmlUnitDescriptor *d, CmlAddressList128 *out) {
+  CmlFillBytes(out, 0xFF, sizeof *out);
+  out->count = 0;
+  for (uint8_t i = 0; i < 64; ++i) {
+    CmlAddress sub;
+    if (!childAddress(a, i, &sub)) break;
+    const CmlUnitRecord *r = nullptr;
+    if (CmlBeskFindUnitRecord(c, sub, d, &r) != 0) break;
+    out->entry[out->count++] = sub;
+  }
+}
+
+// The status of the address whose record `r` is in its unit's descriptor
+// `d`: the sub-units of RAID 10 and RAID 50, and a member's parent, are
+// records of the same descriptor.
+[[nodiscard]] int statusIn(CmlBeskContext *c, CmlAddress a, const CmlUnitDescriptor *d, const CmlUnitRecord *r,
+                           uint8_t *out) {
   uint32_t t = 0;
-  if (typeIn(c, a, buf.d.get(), r, &t) != 0) return -1;
+  if (typeIn(c, a, d, r, &t) != 0) return -1;
   if (depthOf(a) > 1 && t == 12) {
     const uint8_t member = r->status == 0 ? kCmlUnitDegraded : r->status;
     if (member != kCmlUnitOk) {
@@ -274,7 +289,7 @@ namespace {
     }
     const uint8_t index = a.b[3 + depthOf(a)];
     const CmlUnitRecord *parent = nullptr;
-    if (CmlBeskFindUnitRecord(c, parentAddress(a), buf.d.get(), &parent) != 0) return -1;
+    if (CmlBeskFindUnitRecord(c, parentAddress(a), d, &parent) != 0) return -1;
     if (parent->kind == 7) return CmlBeskGetRaid6MemberStatus(c, a, out, parent);
     const bool affected = oneOf(parent->status, {0xEF, 0xDF, 0xBF, 0}) && parent->port == index;
     *out = affected ? kCmlUnitDegraded : kCmlUnitOk;
@@ -282,11 +297,13 @@ namespace {
   }
   if (t == 6 || t == 8) {
     CmlAddressList128 subs;
-    if (CmlBeskGetSubunitList(c, a, &subs) != 0) return -1;
+    subunitsIn(c, a, d, &subs);
     uint8_t rolled = kCmlUnitUndetermined;
     for (uint32_t i = 0; i < subs.count; ++i) {
+      const CmlUnitRecord *sr = nullptr;
+      if (CmlBeskFindUnitRecord(c, subs.entry[i], d, &sr) != 0) return -1;
       uint8_t s = 0;
-      if (CmlBeskGetUnitStatus(c, subs.entry[i], &s) != 0) return -1;
+      if (statusIn(c, subs.entry[i], d, sr, &s) != 0) return -1;
       rolled = rollUp(rolled, s);
       if (rolled == kCmlUnitRecovering) break;
     }
@@ -295,6 +312,18 @@ namespace {
   }
   *out = r->kind == 0xFF ? kCmlUnitUndetermined : r->status;
   return 0;
+}
+
+}  // namespace
+
+[[nodiscard]] int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
+  if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityStatus(c, a, out);
+  // The unit's descriptor is read once: the type, the record, its parent's
+  // record and its sub-units' records all come from it.
+  Descriptor buf;
+  const CmlUnitRecord *r = nullptr;
+  if (readAndFind(c, a, &buf, &r) != 0) return -1;
+  return statusIn(c, a, buf.d.get(), r, out);
 }
 
 [[nodiscard]] int CmlBeskGetParityPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
@@ -306,14 +335,14 @@ namespace {
   return 0;
 }
 
-[[nodiscard]] int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
-  if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityPercentComplete(c, a, out);
-  // The type and the record come from one read of the descriptor.
-  Descriptor buf;
-  const CmlUnitRecord *r = nullptr;
-  if (readAndFind(c, a, &buf, &r) != 0) return -1;
+namespace {
+
+// The task percentage of the address whose record `r` is in its unit's
+// descriptor `d`, read already (see statusIn).
+[[nodiscard]] int percentIn(CmlBeskContext *c, CmlAddress a, const CmlUnitDescriptor *d, const CmlUnitRecord *r,
+                            uint32_t *out) {
   uint32_t t = 0;
-  if (typeIn(c, a, buf.d.get(), r, &t) != 0) return -1;
+  if (typeIn(c, a, d, r, &t) != 0) return -1;
   if (listedType(t)) {
     if (r->kind == 0xFF || (r->progress & 0x7FFF) > 1024) return refuse(kCmlApiPercentFailed);
     *out = percentOf(r->progress);
@@ -321,23 +350,41 @@ namespace {
   }
   if (t == 6 || t == 8) {
     CmlAddressList128 subs;
-    if (CmlBeskGetSubunitList(c, a, &subs) != 0) return -1;
+    subunitsIn(c, a, d, &subs);
     // Without sub-units there is nothing to average.
     if (subs.count == 0) return refuse(kCmlApiPercentConfig);
     uint32_t sum = 0;
     for (uint32_t i = 0; i < subs.count; ++i) {
+      const CmlUnitRecord *sr = nullptr;
+      if (CmlBeskFindUnitRecord(c, subs.entry[i], d, &sr) != 0) return -1;
       uint8_t s = 0;
-      if (CmlBeskGetUnitStatus(c, subs.entry[i], &s) != 0) return -1;
+      if (statusIn(c, subs.entry[i], d, sr, &s) != 0) return -1;
       uint32_t p = 100;
-      if (busy(s) && CmlBeskGetUnitPercentComplete(c, subs.entry[i], &p) != 0) return -1;
+      if (busy(s) && percentIn(c, subs.entry[i], d, sr, &p) != 0) return -1;
       sum += p;
     }
     *out = sum / subs.count;
     return 0;
   }
-  if (raid6Parent(c, a, t, &buf, &r) != 0) return -1;
-  if (r) return CmlBeskGetRecordRebuildPercent(c, a, out, r);
+  // A member of a RAID 6 unit: its parent's record, in the same descriptor.
+  if (t == 12 && depthOf(a) > 1) {
+    const CmlUnitRecord *parent = nullptr;
+    if (CmlBeskFindUnitRecord(c, parentAddress(a), d, &parent) != 0) return -1;
+    if (parent->kind == 7) return CmlBeskGetRecordRebuildPercent(c, a, out, parent);
+  }
   return refuse(kCmlApiPercentConfig);
+}
+
+}  // namespace
+
+[[nodiscard]] int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+  if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityPercentComplete(c, a, out);
+  // The type, the record and those of the sub-units come from one read of
+  // the descriptor.
+  Descriptor buf;
+  const CmlUnitRecord *r = nullptr;
+  if (readAndFind(c, a, &buf, &r) != 0) return -1;
+  return percentIn(c, a, buf.d.get(), r, out);
 }
 
 [[nodiscard]] int CmlBeskGetParityTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out) {

@@ -207,29 +207,44 @@ TEST_F(CmlBeskUnits, ManyLunsAreListedUpToSixtyFour) {
   EXPECT_EQ(list.count, 64u);
 }
 
-// A RAID 10 unit whose sub-units are gone between the type and the list
-// has no percentage: an error, not a division by zero.
-TEST_F(CmlBeskUnits, Raid10WithoutSubunitsHasNoPercentage) {
-  int reads = 0;
-  PortSpy::instance().afterIoctl = [&](unsigned long request, uint8_t *buffer) {
-    auto *io = reinterpret_cast<CmlIoctlBuffer *>(buffer);
-    CmlParamRecord rec;
-    std::memcpy(&rec, buffer + sizeof(CmlIoctlBuffer), sizeof rec);
-    if (request != 0x108 || io->packet.opcode != 0x52 || rec.table != 0x8302 || rec.param != 11) return;
-    // The type comes from the first read of the descriptor; then the unit
-    // is its header alone.
-    if (++reads <= 1) return;
-    uint8_t *records = buffer + sizeof(CmlIoctlBuffer) + sizeof rec;
-    records[0] = 0;
-    std::memset(records + 20, 0xFF, rec.size - 20);
+// The status and the task percentage of RAID 10 and RAID 50 units come from
+// one read of the unit's descriptor: their sub-units' records are in it.
+// (A RAID 10 whose sub-units vanished between two reads of it had no
+// percentage; with one read there is no second look to differ.)
+TEST_F(CmlBeskUnits, Raid10And50ReadTheirDescriptorOnce) {
+  const struct {
+    const char *what;
+    int unit;
+    bool percent;
+    int answer;
+  } cases[] = {
+      {"RAID 10 status", 2, false, 0xDF},
+      {"RAID 10 percentage", 2, true, 75},
+      {"RAID 50 status", 3, false, 0xFF},
+      {"RAID 50 percentage", 3, true, 100},
   };
-  uint32_t percent = 7;
-  CmlClearLastError();
-  EXPECT_EQ(CmlBeskGetUnitPercentComplete(&ctx_, unit(0, 2), &percent), -1);
-  EXPECT_EQ(CmlGetLastApiError(), kCmlApiPercentConfig);
-  EXPECT_EQ(percent, 7u);
-  EXPECT_GT(reads, 1) << "the sub-units were looked for";
-  PortSpy::instance().afterIoctl = nullptr;
+  for (const auto &c : cases) {
+    int reads = 0;
+    PortSpy::instance().afterIoctl = [&](unsigned long request, uint8_t *buffer) {
+      auto *io = reinterpret_cast<CmlIoctlBuffer *>(buffer);
+      CmlParamRecord rec;
+      std::memcpy(&rec, buffer + sizeof(CmlIoctlBuffer), sizeof rec);
+      if (request == 0x108 && io->packet.opcode == 0x52 && rec.table == 0x8300 + c.unit && rec.param == 11) ++reads;
+    };
+    int answer = -1;
+    if (c.percent) {
+      uint32_t percent = 0;
+      ASSERT_EQ(CmlBeskGetUnitPercentComplete(&ctx_, unit(0, c.unit), &percent), 0) << c.what;
+      answer = static_cast<int>(percent);
+    } else {
+      uint8_t status = 0;
+      ASSERT_EQ(CmlBeskGetUnitStatus(&ctx_, unit(0, c.unit), &status), 0) << c.what;
+      answer = status;
+    }
+    PortSpy::instance().afterIoctl = nullptr;
+    EXPECT_EQ(answer, c.answer) << c.what;
+    EXPECT_EQ(reads, 1) << c.what;
+  }
 }
 
 TEST_F(CmlBeskUnits, UnitParameters) {

@@ -48,7 +48,8 @@ bool listFits(const List &list, const void *buffer, uint32_t size, uint32_t widt
 
 // ---- addresses ----
 
-[[nodiscard]] int CmlMakeEnclosureAddress(uint32_t controller, uint32_t enclosure, CmlAddress *out) {
+[[nodiscard]] int CmlMakeEnclosureAddressWithProtocol(uint32_t controller, uint32_t enclosure, uint8_t protocol,
+                                                      CmlAddress *out) {
   if (controller > 15 || (enclosure > 15 && enclosure != 255)) return refuse(kCmlApiBadEnclosure);
   CmlAddress a;
   CmlFillBytes(&a, 0xFF, sizeof a);
@@ -56,15 +57,22 @@ bool listFits(const List &list, const void *buffer, uint32_t size, uint32_t widt
   a.b[1] = static_cast<uint8_t>(controller);
   if (enclosure != 255) {
     a.b[4] = static_cast<uint8_t>(64 + enclosure);
-    // The protocol byte decides how the enclosure's elements are spoken
-    // to: one that cannot be read gives no address (its error stands).
-    CmlAddress c;
-    uint8_t protocol = 0;
-    if (CmlMakeControllerAddress(controller, &c) != 0 || CmlGetEnclosureProtocol(c, &protocol) != 0) return -1;
     a.b[7] = protocol;
   }
   *out = a;
   return 0;
+}
+
+[[nodiscard]] int CmlMakeEnclosureAddress(uint32_t controller, uint32_t enclosure, CmlAddress *out) {
+  if (controller > 15 || (enclosure > 15 && enclosure != 255)) return refuse(kCmlApiBadEnclosure);
+  // The protocol byte decides how the enclosure's elements are spoken
+  // to: one that cannot be read gives no address (its error stands).
+  uint8_t protocol = 0xFF;
+  if (enclosure != 255) {
+    CmlAddress c;
+    if (CmlMakeControllerAddress(controller, &c) != 0 || CmlGetEnclosureProtocol(c, &protocol) != 0) return -1;
+  }
+  return CmlMakeEnclosureAddressWithProtocol(controller, enclosure, protocol, out);
 }
 
 [[nodiscard]] int CmlMakeFanAddress(CmlAddress e, uint32_t n, CmlAddress *out) {

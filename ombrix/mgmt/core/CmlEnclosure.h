@@ -12,6 +12,10 @@
 // ---- addresses ----
 
 [[nodiscard]] int CmlMakeEnclosureAddress(uint32_t controller, uint32_t enclosure, CmlAddress *out);
+// The same address with the controller's enclosure protocol already read
+// (byte 7 of the address), for a caller that holds it.
+[[nodiscard]] int CmlMakeEnclosureAddressWithProtocol(uint32_t controller, uint32_t enclosure, uint8_t protocol,
+                                                      CmlAddress *out);
 [[nodiscard]] int CmlMakeFanAddress(CmlAddress enclosure, uint32_t number, CmlAddress *out);
 [[nodiscard]] int CmlMakePowerSupplyAddress(CmlAddress enclosure, uint32_t number, CmlAddress *out);
 [[nodiscard]] int CmlMakeDoorAddress(CmlAddress enclosure, uint32_t number, CmlAddress *out);

@@ -57,11 +57,11 @@ bool contains(const uint8_t *area, size_t size, const char *text) {
   return rc;
 }
 
-[[nodiscard]] int inquiry(CmlAddress a, uint8_t *out512, int page = -1) {
+[[nodiscard]] int inquiry(CmlAddress a, uint8_t *out512, int page = -1, bool *refused = nullptr) {
   CmlFillBytes(out512, 0, 512);
   const uint8_t cdb[6] = {0x12, static_cast<uint8_t>(page >= 0 ? 1 : 0), static_cast<uint8_t>(page >= 0 ? page : 0),
                           0x02, 0x00, 0};
-  return scsi(a, cdb, sizeof cdb, out512, 512);
+  return scsi(a, cdb, sizeof cdb, out512, 512, refused);
 }
 
 Sep kindOf(const uint8_t *inq) {
@@ -436,8 +436,10 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
     }
   }
   std::free(file);
-  if (rc != 0) return -1;
+  // What the file gave (the image's version) is given back even when the
+  // SEP's reads or the image's checks failed.
   CmlCopyBytes(out, &result, sizeof result);
+  if (rc != 0) return -1;
   return versionUnread.result();
 }
 
@@ -474,15 +476,29 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
     } else if (kind == Sep::kExpander && isBinFile(path)) {
       uint8_t marker = 0, naa[512];
       bool suits = true;
-      if (!skipIdentification && markerOf(image, size, &marker) && inquiry(a, naa, 0x83) == 0) {
-        // The first designator of type 3: its byte 7 carries the marker.
-        for (uint32_t at = 4; at + 4 <= 512 && at + 4u + naa[at + 3] <= 512; at += 4u + naa[at + 3]) {
-          if ((naa[at + 1] & 0x0F) != 3) continue;
-          if (naa[at + 3] >= 8) suits = (naa[at + 4 + 7] >> 4) == marker;
-          break;
+      bool identified = true;
+      if (!skipIdentification && markerOf(image, size, &marker)) {
+        // A SEP that refuses the identification page (an illegal request)
+        // has no identifier to match the image against, as one whose page
+        // holds none. A page that could not be read tells nothing: the
+        // image is not taken to suit the SEP, and the read's error stands.
+        bool noPage = false;
+        if (inquiry(a, naa, 0x83, &noPage) != 0) {
+          if (!noPage) {
+            identified = false;
+            failedRead = kCmlImageUnreadSepIdentifier;
+          }
+        } else {
+          // The first designator of type 3: its byte 7 carries the marker.
+          for (uint32_t at = 4; at + 4 <= 512 && at + 4u + naa[at + 3] <= 512; at += 4u + naa[at + 3]) {
+            if ((naa[at + 1] & 0x0F) != 3) continue;
+            if (naa[at + 3] >= 8) suits = (naa[at + 4 + 7] >> 4) == marker;
+            break;
+          }
         }
       }
-      if (!suits) rc = refuse(kCmlApiImageNotCompatible);
+      if (!identified) rc = -1;
+      else if (!suits) rc = refuse(kCmlApiImageNotCompatible);
       else if (kindTwo(&two) == 0) rc = two ? writeBuffer(a, 2, 0xE3, image, size) : sesDownload(a, 3, image, size);
     } else if (kind == Sep::kExpander) {
       if (size < 84 || formatOf(image) == 0) rc = refuse(kCmlApiImageFormatUnknown);

@@ -29,14 +29,17 @@ struct CmlImageCheckResult {
 };
 // What a failed image check could not read, so that the caller can name
 // it: the SEP's identity (its standard inquiry), the kind of an expander
-// SEP (its identification), its running version or the image file. None
-// when the check read everything it needed, or refused the image.
+// SEP (its identification), its running version or the image file; for
+// a download, also the identifier of an expander SEP (its vital product
+// data page 0x83) that a ".bin" image is matched against. None when the
+// check read everything it needed, or refused the image.
 enum CmlImageUnread : uint8_t {
   kCmlImageUnreadNone,
   kCmlImageUnreadSepIdentity,
   kCmlImageUnreadExpanderKind,
   kCmlImageUnreadRunningVersion,
   kCmlImageUnreadImageFile,
+  kCmlImageUnreadSepIdentifier,
 };
 struct CmlImageVersionReport {
   uint8_t bytes[133];  // count at 0, then 4 entries of 33 bytes: SEP index, version text

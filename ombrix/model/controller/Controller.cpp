@@ -41,23 +41,32 @@ Controller::Controller(const std::string& name, int number, CmlAddress address)
     deleteTable(phys);
     deleteTable(enclosures);
   };
+  // The PHYs are a table of their own: a list that cannot be read leaves
+  // the controller without PHY objects, and what names a PHY fails with
+  // the list's failure; the rest of the controller stands.
+  const auto loadPhysOrNote = [this, &name] {
+    try {
+      loadPhys();
+    } catch (const QZ_Exception& failure) {
+      if (failure.getCode() != 0) throw;
+      deleteTable(phys);
+      phyListFailure = ControllerUnread(failure, "The PHYs of /" + name + " could not be listed");
+    }
+  };
   try {
     reading = "The units of /" + name + " could not be listed";
     loadUnits();
     reading = "The ports of /" + name + " could not be listed";
     loadPorts();
     if (code > 7) {
-      reading = "The PHYs of /" + name + " could not be listed";
-      loadPhys();
+      loadPhysOrNote();
       loadEnclosures();
     } else if (code == 7) {
       uint32_t supported = 0;
       if (CmlCompatLevelAbove35(address, &supported) != 0)
         phyFailure = lastApiError();
-      else if (supported == 1) {
-        reading = "The PHYs of /" + name + " could not be listed";
-        loadPhys();
-      }
+      else if (supported == 1)
+        loadPhysOrNote();
     }
   } catch (const QZ_Exception& failure) {
     giveBack();
@@ -277,17 +286,22 @@ LogicalDisk* Controller::getUnit(const std::string& key) const {
 }
 Port* Controller::getPort(const std::string& key) const { return findInTable(ports, key, 9); }
 Phy* Controller::getPhy(const std::string& key) const {
+  if (phyListFailure) {
+    std::cout.flush();
+    std::cerr << phyListFailure->getWhat() << ": " << oneLine(*phyListFailure) << std::endl;
+    throw NamedFailure(*phyListFailure);
+  }
   if (phyFailure) throw *phyFailure;
   return findInTable(phys, key, 136);
 }
 Enclosure* Controller::getEnclosure(const std::string& key) const {
   if (auto unread = unreadEnclosures.find(key); unread != unreadEnclosures.end()) {
     nameUnreadEnclosure("/" + name + "/" + key, unread->second);
-    throw unread->second;
+    throw NamedFailure(unread->second);
   }
   if (enclosureListFailure && enclosures.count(key) == 0) {
     nameUnlistedEnclosures("/" + name, *enclosureListFailure);
-    throw *enclosureListFailure;
+    throw NamedFailure(*enclosureListFailure);
   }
   return findInTable(enclosures, key, 112);
 }
@@ -306,8 +320,9 @@ void Controller::throwCliError(int code) { raiseCliError(nullptr, static_cast<un
 
 void Controller::throwLibraryError() { raiseApiError(); }
 
-void Controller::showFailure(const QZ_Exception& failure) {
-  std::cerr << failure.getMessage() << std::endl;
+void Controller::showFailure(const std::string& what, const QZ_Exception& failure) {
+  std::cout.flush();
+  std::cerr << what << ": " << oneLine(failure) << std::endl;
   if (theShell != nullptr) theShell->noteFailure();
 }
 

@@ -94,9 +94,9 @@ class Controller : public Object {
   [[noreturn]] static void throwCliError(int code);
   // Throws the message text of the library's last-error record.
   [[noreturn]] static void throwLibraryError();
-  // A reading that failed while a value was being shown: its message on
-  // standard error, and the run fails.
-  static void showFailure(const QZ_Exception& failure);
+  // A failure the command goes on past: what was not done, with the
+  // failure, on standard error ("<what>: <message>"), and the run fails.
+  static void showFailure(const std::string& what, const QZ_Exception& failure);
   // A reading that failed, named: "<what> could not be read: <message>" on
   // standard error, and the run fails.
   static void showUnread(const std::string& what, const QZ_Exception& failure);
@@ -476,6 +476,9 @@ class Controller : public Object {
   // A generation 7 controller that could not be asked whether it has PHY
   // commands: the failure, raised when a PHY is named.
   std::optional<QZ_Exception> phyFailure;
+  // A PHY list (newer generations) that could not be read: raised, with
+  // what could not be read, when a PHY is named; named by the summary row.
+  std::optional<ControllerUnread> phyListFailure;
   // An enclosure list that could not be read at all, raised when an
   // enclosure is named; the enclosures whose positions could not be probed,
   // by key, with the failure raised when they are named.

@@ -8,6 +8,7 @@
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 #include "hwsim/Json.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/tests/FrontendTestSupport.h"
 #include "ombrix/tests/ModelTestSupport.h"
@@ -104,29 +105,48 @@ TEST_F(ControllerBuild, ALibraryFailureWhileLoadingEndsTheConstruction) {
 }
 
 // The PHY count is asked on generations above 7, on generation 7 only when
-// the firmware carries PHY tables, never below: a failing count read shows
-// who asked.
+// the firmware carries PHY tables, never below. A count that cannot be read
+// leaves the controller built without PHYs: naming one fails with the
+// list's failure, named; a controller that never asked has no PHY of that
+// name.
 TEST_F(ControllerBuild, PhysByGeneration) {
+  const std::string unlisted = "(0x03:0x010C): Parameter index does not exist \n";
+  const std::string noSuchPhy = QZ_Exception(136u).getMessage();
   const struct {
     const char* what;
     json controller;
     int generation;
-    bool asked;
+    const std::string& phyFailure;
+    bool named;
   } cases[] = {
-      {"generation 8", besk(0, 8), 8, true},
-      {"generation 10", besk(0, 10), 10, true},
-      {"generation 7, level 37", besk(0, 6, {{"archWord", 0x100}, {"compatLevel", 37}}), 7, true},
-      {"generation 7, level 35", besk(0, 6, {{"archWord", 0x100}, {"compatLevel", 35}}), 7, false},
-      {"generation 6", besk(0, 6), 6, false},
-      {"generation 4", besk(0, 4), 4, false},
+      {"generation 8", besk(0, 8), 8, unlisted, true},
+      {"generation 10", besk(0, 10), 10, unlisted, true},
+      {"generation 7, level 37", besk(0, 6, {{"archWord", 0x100}, {"compatLevel", 37}}), 7, unlisted, true},
+      {"generation 7, level 35", besk(0, 6, {{"archWord", 0x100}, {"compatLevel", 35}}), 7, noSuchPhy, false},
+      {"generation 6", besk(0, 6), 6, noSuchPhy, false},
+      {"generation 4", besk(0, 4), 4, noSuchPhy, false},
   };
   for (const auto& c : cases) {
     useControllers(json::array({c.controller}));
     addHook({{"qzParam", "0x1/2"}, {"fwError", "0x010C"}});
     std::string error, out, err;
     auto controller = build(c.generation, &error, &out, &err);
-    EXPECT_EQ(!controller, c.asked) << c.what << ": " << error;
-    EXPECT_EQ(err, "") << c.what;
+    ASSERT_TRUE(controller) << c.what << ": " << error;
+    EXPECT_EQ(out + err, "") << c.what;
+    std::string failure;
+    bool named = false;
+    CapturedStreams streams;
+    try {
+      (void)controller->getPhy("phy0");
+    } catch (const QZ_Exception& e) {
+      failure = e.getMessage();
+      named = alreadyNamed(e);
+    }
+    EXPECT_EQ(failure, c.phyFailure) << c.what;
+    EXPECT_EQ(named, c.named) << c.what;
+    EXPECT_EQ(streams.err(), c.named ? "The PHYs of /c0 could not be listed: (0x03:0x010C): Parameter index does not exist\n"
+                                     : "")
+        << c.what;
   }
 }
 

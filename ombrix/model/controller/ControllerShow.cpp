@@ -88,7 +88,12 @@ int Controller::showCommand(std::stringstream& words) {
 
 void Controller::nameAttributeFailure(const std::string& word, const QZ_Exception& failure) const {
   // A failure that knows what could not be read says so; of another, the
-  // attribute is what could not be read.
+  // attribute is what could not be read. One named already is not named
+  // again.
+  if (alreadyNamed(failure)) {
+    if (theShell != nullptr) theShell->noteFailure();
+    return;
+  }
   if (const auto* unread = dynamic_cast<const ControllerUnread*>(&failure)) {
     std::cout.flush();
     std::cerr << unread->getWhat() << ": " << oneLine(failure) << std::endl;
@@ -357,4 +362,11 @@ void Controller::showSummaryRow() {
             << countCell(unitTotal, 8) << countCell(notOptimal, 8)
             << theShell->padColumn(rebuildRate, 8) << theShell->padColumn(verifyRate, 7)
             << theShell->padColumn(battery, 9) << '\n';
+  // No cell of the row comes from the PHYs; a PHY list that could not be
+  // read is still named, after the row, and the run fails.
+  if (phyListFailure) {
+    std::cout.flush();
+    std::cerr << phyListFailure->getWhat() << ": " << oneLine(*phyListFailure) << std::endl;
+    if (theShell != nullptr) theShell->noteFailure();
+  }
 }

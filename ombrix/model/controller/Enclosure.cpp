@@ -243,8 +243,10 @@ Alarm* Enclosure::getAlarm(const std::string& name) const { return lookUp(alarms
 Door* Enclosure::getDoor(const std::string& name) const { return findInTable(doors, name, 111); }
 
 std::string Enclosure::getProtocolText() const {
-  uint8_t code = 0;
-  if (CmlGetEnclosureProtocol(address, &code) != 0) raiseApiError();
+  // The library's enclosure addresses carry the controller's enclosure
+  // protocol, as the list that gave the address read it: the record is
+  // not read again.
+  const uint8_t code = address.b[7];
   if (code == 0) return "SAF-TE";
   if (code == 1) return "SES";
   return "Unknown";

@@ -63,7 +63,8 @@ class Enclosure : public Object {
   const std::string& getProtocol() const { return protocol; }
   bool isSes() const { return protocol == "SES"; }
 
-  // Read from the library each time; failures raise the library error.
+  // The protocol word of the enclosure's address (its byte 7, as the
+  // library's list read it).
   std::string getProtocolText() const;
   std::string getVendor() const;
   std::string getProductId() const;

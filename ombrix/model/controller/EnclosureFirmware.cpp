@@ -109,11 +109,13 @@ int Enclosure::updateFirmware(const std::string& file, int sep, int force) {
     const std::string sepOfPath = "SEP " + std::to_string(sep) + " of /c" + std::to_string(controllerNumber) + "/" + name;
     // A read of the SEP that failed before anything was sent is named with
     // its error; the download failed and the run fails with it.
-    if (unread == kCmlImageUnreadSepIdentity || unread == kCmlImageUnreadExpanderKind) {
+    if (unread == kCmlImageUnreadSepIdentity || unread == kCmlImageUnreadExpanderKind ||
+        unread == kCmlImageUnreadSepIdentifier) {
       std::cout << "Failed.\n";
-      Controller::showUnread((unread == kCmlImageUnreadSepIdentity ? "The identity of " : "The expander type of ") +
-                                 sepOfPath,
-                             lastApiError());
+      const char* what = unread == kCmlImageUnreadSepIdentity   ? "The identity of "
+                         : unread == kCmlImageUnreadExpanderKind ? "The expander type of "
+                                                                 : "The identifier of ";
+      Controller::showUnread(what + sepOfPath, lastApiError());
       return 0;
     }
     // What the SEP took before a chunk was refused stays in its buffer:
@@ -140,6 +142,7 @@ int Enclosure::examineFirmwareImage(const std::string& file, int sep) {
   const std::string path = "/c" + std::to_string(controllerNumber) + "/" + name;
   const std::string sepOfPath = "SEP " + std::to_string(sep) + " of " + path;
   std::string imageVersion = fieldText(check.bytes + 33, 32);
+  const bool sepUnread = unread == kCmlImageUnreadSepIdentity || unread == kCmlImageUnreadExpanderKind;
   switch (check.bytes[0]) {
     case 1: std::cout << "\nDownload version is newer than current.\n" << std::endl; break;
     case 2: std::cout << "\nDownload version is older than current.\n" << std::endl; break;
@@ -147,7 +150,9 @@ int Enclosure::examineFirmwareImage(const std::string& file, int sep) {
     case 0:
       // A read of the SEP that failed is named with its error; a refusal
       // of the image, or a file that cannot be read, says why by itself.
-      if (unread == kCmlImageUnreadSepIdentity || unread == kCmlImageUnreadExpanderKind) {
+      // The image's version, where the file gave it before the SEP's read
+      // failed, is shown as read.
+      if (sepUnread) {
         std::cout << "\n";
         Controller::showUnread((unread == kCmlImageUnreadSepIdentity ? "The identity of " : "The expander type of ") +
                                    sepOfPath,
@@ -156,14 +161,18 @@ int Enclosure::examineFirmwareImage(const std::string& file, int sep) {
       } else {
         std::cout << "\n" << lastErrorMessage() << "\n\n";
       }
-      imageVersion = "Not Reportable                \n";
+      if (!sepUnread || imageVersion == "UNKNOWN") imageVersion = "Not Reportable                \n";
       break;
     default:
       std::cout << "\nVersion not known.\n" << std::endl;
-      // The running version could not be read: that read is named and
-      // fails the run; the user is still asked whether to go on.
-      if (failed) Controller::showUnread("The running firmware version of " + path, lastApiError());
-      return 0;
+      // An image whose version cannot be told leaves the choice to the
+      // user. A running version that could not be read is named, and the
+      // examination goes on to the table, the image's version as read and
+      // the SEP's as the list gives it; the update ends there, as after
+      // any failed check.
+      if (!failed) return 0;
+      Controller::showUnread("The running firmware version of " + path, lastApiError());
+      break;
   }
   CmlImageVersionReport seps;
   std::memset(&seps, 0, sizeof seps);

@@ -181,26 +181,28 @@ namespace {
 // its reason.
 class PolicySteps {
  public:
+  // `what` names what was not done ("The AutoVerify policy of the new
+  // unit /c0/u1 could not be set"), for the line of a later failure.
   template <class Step>
-  void run(Step step) {
+  void run(const std::string& what, Step step) {
     try {
       step();
     } catch (const QZ_Exception& error) {
       std::cout << "Failed.\n";
-      keep(error);
+      keep(what, error);
     }
   }
-  void keep(const QZ_Exception& error) {
+  void keep(const std::string& what, const QZ_Exception& error) {
     if (!first)
       first = error;
     else
-      Controller::showFailure(error);
+      Controller::showFailure(what, error);
   }
   // The older family's create that could not turn the cache on: its failure
   // is kept once, whether the create kept it first (with the unit not read
   // back) or the cache's step does.
-  void keepCacheEnableFailure(const QZ_Exception& error) {
-    if (!cacheFailureKept) keep(error);
+  void keepCacheEnableFailure(const std::string& unitPath, const QZ_Exception& error) {
+    if (!cacheFailureKept) keep("The write cache of the new unit " + unitPath + " could not be turned on", error);
     cacheFailureKept = true;
   }
   void finish() const {
@@ -224,9 +226,9 @@ auto currentFor(const std::string& setting, Read read) {
   }
 }
 
-void nameCacheEnableFailure(const QZ_Exception& failure, PolicySteps& steps) {
+void nameCacheEnableFailure(const std::string& unitPath, const QZ_Exception& failure, PolicySteps& steps) {
   std::cout << "Setting write cache = ON for the new unit ...Failed.\n";
-  steps.keepCacheEnableFailure(failure);
+  steps.keepCacheEnableFailure(unitPath, failure);
 }
 
 // The write cache of a new unit, as the battery allows it. The older
@@ -243,7 +245,7 @@ void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps,
   uint8_t& writeCache = unit.writeCache;
   const uint8_t wantedCache = writeCache;
   if (enableFailure && wantedCache) {
-    nameCacheEnableFailure(*enableFailure, steps);
+    nameCacheEnableFailure(unitPath, *enableFailure, steps);
     return;
   }
   const bool currentCache =
@@ -261,7 +263,7 @@ void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps,
               << "  BBU could not be read. Use " << unitPath << " set cache=" << onOff(wantedCache)
               << " command\n"
               << "  to change the write cache policy when the BBU can be read.\n";
-    steps.keep(error);
+    steps.keep("The BBU of /c" + std::to_string(controller->getId()) + " could not be read", error);
     return;
   }
   const bool batteryNotReady = guard == BBU::CacheGuard::kNotReady &&
@@ -298,17 +300,17 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps,
   uint8_t& ignoreEcc = unit.ignoreEcc;
 
   if (generation != kOlderFamily && !newName.empty())
-    steps.run([&] { unit.setNameCommand(newName); });
+    steps.run("The name of the new unit " + unitPath + " could not be set", [&] { unit.setNameCommand(newName); });
 
   if (unit.unitType == LogicalDisk::kTypeSpare) {
-    if (cacheEnableFailure) nameCacheEnableFailure(*cacheEnableFailure, steps);
+    if (cacheEnableFailure) nameCacheEnableFailure(unitPath, *cacheEnableFailure, steps);
     std::cout << "WARNING: This Spare unit may replace failed drive of "
               << "same interface type only.\n";
     return;
   }
 
   if (generation != kOlderFamily) {
-    steps.run([&] {
+    steps.run("The AutoVerify policy of the new unit " + unitPath + " could not be set", [&] {
       const uint8_t wanted = autoVerify;
       const bool current =
           currentFor("Setting AutoVerify=" + std::string(onOff(wanted)) + " for the new unit ...",
@@ -322,7 +324,7 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps,
   }
 
   if (generation != kOlderFamily && unit.redundant) {
-    steps.run([&] {
+    steps.run("The IgnoreECC policy of the new unit " + unitPath + " could not be set", [&] {
       const uint8_t wanted = ignoreEcc;
       const bool current =
           currentFor("Setting IgnoreECC=" + std::string(onOff(wanted)) + " for the new unit ...",
@@ -336,7 +338,7 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps,
   }
 
   if (generation > 4) {
-    steps.run([&] {
+    steps.run("The Dizuduzu policy of the new unit " + unitPath + " could not be set", [&] {
       if (dizuduzu.size() < 2) {
         std::cout << "Setting default Dizuduzu policy to [balance]" << " for the new unit ..."
                   << std::flush;
@@ -355,10 +357,11 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps,
   }
 
   if (unit.rapidRecovery != 0 && unit.rapidRecovery != 1)
-    steps.run([&] { unit.applyRapidRecovery(unit.rapidRecovery, "quiet"); });
+    steps.run("The rapid recovery policy of the new unit " + unitPath + " could not be set",
+              [&] { unit.applyRapidRecovery(unit.rapidRecovery, "quiet"); });
 
   if (generation > 4) {
-    steps.run([&] {
+    steps.run("The Command Queuing policy of the new unit " + unitPath + " could not be set", [&] {
       const char* policy = unit.noQueuing ? "off" : "on";
       if (unit.noQueuing)
         std::cout << "Setting Command Queuing policy for unit /" << path << " to [" << policy
@@ -371,12 +374,14 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps,
     });
   }
 
-  steps.run([&] { applyNewUnitWriteCache(unit, steps, cacheEnableFailure); });
+  steps.run("The write cache of the new unit " + unitPath + " could not be set",
+            [&] { applyNewUnitWriteCache(unit, steps, cacheEnableFailure); });
 
+  const std::string readCacheWhat = "The read cache of the new unit " + unitPath + " could not be set";
   if (unit.readCachePolicy == LogicalDisk::kReadCacheOff)
-    steps.run([&] { unit.setReadCache("OFF", true); });
+    steps.run(readCacheWhat, [&] { unit.setReadCache("OFF", true); });
   else if (unit.readCachePolicy == LogicalDisk::kReadCacheBasic)
-    steps.run([&] { unit.setReadCache("basic", true); });
+    steps.run(readCacheWhat, [&] { unit.setReadCache("basic", true); });
 }
 
 }  // namespace
@@ -449,8 +454,10 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   // decided apart from it), and the read's is the one the library keeps
   // apart.
   if (unitUnread) {
-    if (cacheEnableFailure && writeCache) steps.keepCacheEnableFailure(*cacheEnableFailure);
-    steps.keep(result == kCmlCreateUnreadCacheNotEnabled ? lastPutBackError() : lastApiError());
+    const std::string controllerPath = "/c" + std::to_string(controllerNumber);
+    if (cacheEnableFailure && writeCache) steps.keepCacheEnableFailure("of " + controllerPath, *cacheEnableFailure);
+    steps.keep("The new unit of " + controllerPath + " could not be read back",
+               result == kCmlCreateUnreadCacheNotEnabled ? lastPutBackError() : lastApiError());
   }
 
   address = created;
