@@ -109,7 +109,12 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
       if (!all && !unread.enclosure) table.insert(itcmd::unreadItDriveRow(place.enclosure, place.slot, deviceId));
       continue;
     }
-    std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);
+    // An enclosure's own device is named as its enclosure, as where its
+    // record could not be read.
+    if (itcmd::u16At(info, 256) == deviceId)
+      std::snprintf(path, sizeof path, "/c%d/e%d", ctrl, static_cast<int>(deviceId));
+    else
+      std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);
     if (all) {
       // The details read the drive again: one that fails is named.
       itcmd::ItPdUnread unread;

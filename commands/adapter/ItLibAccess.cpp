@@ -304,6 +304,8 @@ std::vector<std::string> drivePagesUnread(const std::string& drive, const ItPdPa
   };
   std::vector<std::string> lines;
   if (reads.enclosure != 0) lines.push_back(driveEnclosurePageUnread(drive));
+  // The drive cache's INQUIRY, which no page bit stands for.
+  if (reads.lacks(AB_DRIVE_UNREAD_TYPE)) lines.push_back("Failed to get the device type (INQUIRY) of " + std::string(kind) + drive);
   for (const PageName& p : kPages)
     if ((reads.pages & p.page) != 0) lines.push_back("Failed to get " + std::string(p.name) + " of " + kind + drive);
   return lines;

@@ -165,6 +165,15 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   const bool byNumber = kind != 0;
   const AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, physDiskNum};
   const bool isDisk = pd.deviceType == 0;
+  // A drive the cache holds without its device type: the reads a type
+  // decides (its sizes) are not asked and what rests on it is not known;
+  // unless the caller keeps the drive's reads apart, the record fails with
+  // that INQUIRY's status.
+  const uint32_t typeRead = GetPdTypeReadStatus(&ctrl->pdInfo, deviceId);
+  if (typeRead != AB_SUCCESS) {
+    if (reads == nullptr || !reads->keepDrive) return typeRead;
+    reads->drive.typeUnread(typeRead);
+  }
 
   if (isDisk) {
     Mpi2IocPage6 ioc6{};
@@ -253,7 +262,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   info->enclosureIndex = pd.enclIndex;
   info->slotNumber = pd.slot;
   info->mediaErrorCount = 0;
-  info->scsiDeviceType = info->inquiryData[0] & 0x1F;
+  info->scsiDeviceType = typeRead != AB_SUCCESS ? kTypeNotKnown : static_cast<uint8_t>(info->inquiryData[0] & 0x1F);
   // The ports come from the topology: one that cannot be walked leaves
   // them unknown, which is no port 0.
   rc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
@@ -264,7 +273,9 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     if (rc != AB_SUCCESS) return rc;
   }
 
-  if (isDisk) {
+  // Only a disk is a volume's member or spare: one whose type was not read
+  // keeps what its RAID pages say of it.
+  if (isDisk || typeRead != AB_SUCCESS) {
     if (kind != 0 && !spare) info->ddfFlags |= 0x02;
     if (spare) info->ddfFlags |= 0x04;
     if (kind == 2) info->ddfFlags |= 0x10;

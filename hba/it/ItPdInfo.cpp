@@ -185,6 +185,14 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   const hba::AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, 0xFF};
   const hba::MptLib &lib = ItMptLib();
   const bool isDisk = pd.deviceType == 0;
+  // A drive the cache holds without its device type: the reads a type
+  // decides (its sizes) are not asked and what rests on it is not known;
+  // without `reads` the record fails with that INQUIRY's status.
+  const uint32_t typeRead = GetPdTypeReadStatus(&ctrl->pdInfo, deviceId);
+  if (typeRead != AB_SUCCESS) {
+    if (reads == nullptr) return typeRead;
+    reads->typeUnread(typeRead);
+  }
   // The drive's answers give its model, vendor, names, size and medium:
   // one that fails leaves the values resting on it not known (noted in
   // `reads`), never zeros shown as read; without `reads` it fails the
@@ -223,6 +231,7 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   rc = pd.deviceInfo == kNvmeDevice ? fillPcieDeviceInfo(ctrlId, info, pd, reads)
                                       : fillSasDeviceInfo(ctrlId, info, pd, positionRead, reads);
   if (rc != AB_SUCCESS) return rc;
+  if (typeRead != AB_SUCCESS) info->scsiDeviceType = kTypeNotKnownInquiry;
   if (isDisk) {
     uint64_t last = 0;
     rc = hba::FireReadCapacity(lib, address, &last, false);

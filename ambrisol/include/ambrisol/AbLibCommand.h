@@ -299,6 +299,11 @@ enum AB_DRIVE_UNREAD : uint16_t {
   AB_DRIVE_UNREAD_POSITION = 0x80,
   AB_DRIVE_UNREAD_ENCLOSURE = 0x100,
   AB_DRIVE_UNREAD_PORTS = 0x200,  // connected ports
+  // The drive's SCSI device type, which the drive cache could not read when
+  // it entered the drive (its INQUIRY): the reads it decides (the drive's
+  // sizes) are not asked, and the values resting on it are not known.
+  // Named by this bit alone (no AB_DRIVE_PAGE bit).
+  AB_DRIVE_UNREAD_TYPE = 0x400,
 };
 
 // What a PD/0 record's reads left unread: the failed reads, the values
@@ -312,6 +317,11 @@ struct AB_DRIVE_READS {
     pages |= page;
     unread |= values;
     if (status == 0) status = rc;
+  }
+  // The drive cache kept the drive without its device type (`rc` the
+  // status of its INQUIRY): the type, and what a type decides, not known.
+  void typeUnread(uint32_t rc) {
+    fail(0, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE, rc);
   }
 };
 
@@ -348,7 +358,7 @@ inline void AB_SetCmdParamU32(AB_LIB_CMD_PARAM_S *p, uint32_t v) {
 // the enclosure page's, else the first failed read's.
 [[nodiscard]] inline uint32_t AB_AnswerDriveReads(AB_LIB_CMD_PARAM_S *p, AB_DRIVE_READS reads, uint32_t enclosurePage,
                                                   uint32_t position) {
-  if (reads.pages == 0) {
+  if (reads.pages == 0 && reads.unread == 0) {
     if (enclosurePage != 0) return AB_NoteFailedRead(p, AB_FAILED_READ_DRIVE_ENCLOSURE, enclosurePage);
     if (position != 0) return AB_NoteFailedRead(p, AB_FAILED_READ_ENCLOSURE_LEVEL, position);
     return 0;
