@@ -302,10 +302,24 @@ std::vector<std::string> drivePagesUnread(const std::string& drive, const ItPdPa
       {AB_DRIVE_PAGE_MEDIUM, "the media type"},
       {AB_DRIVE_PAGE_CAPACITY, "the capacity"},
   };
+  // The reads no page bit stands for, named by the values they leave
+  // (but where those rest on the device type that was not read: then it
+  // was not asked).
+  struct ValueRead {
+    std::uint16_t values;
+    std::uint16_t unlessLacking;
+    const char* name;
+  };
+  static constexpr ValueRead kValueReads[] = {
+      {AB_DRIVE_UNREAD_TYPE, 0, "the device type (INQUIRY)"},
+      {AB_DRIVE_UNREAD_SECTOR_SUPPORT, 0, "the adapter's 4K sector support (IOC page 6)"},
+      {AB_DRIVE_UNREAD_PROTECTION, 0, "the protection information"},
+      {AB_DRIVE_UNREAD_PHYSICAL_SECTOR, AB_DRIVE_UNREAD_TYPE, "the physical sector size (READ CAPACITY(16))"},
+  };
   std::vector<std::string> lines;
   if (reads.enclosure != 0) lines.push_back(driveEnclosurePageUnread(drive));
-  // The drive cache's INQUIRY, which no page bit stands for.
-  if (reads.lacks(AB_DRIVE_UNREAD_TYPE)) lines.push_back("Failed to get the device type (INQUIRY) of " + std::string(kind) + drive);
+  for (const ValueRead& v : kValueReads)
+    if (reads.lacks(v.values) && !reads.lacks(v.unlessLacking)) lines.push_back("Failed to get " + std::string(v.name) + " of " + kind + drive);
   for (const PageName& p : kPages)
     if ((reads.pages & p.page) != 0) lines.push_back("Failed to get " + std::string(p.name) + " of " + kind + drive);
   return lines;

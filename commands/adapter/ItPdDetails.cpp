@@ -205,7 +205,7 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   policies["SED Enabled"] = Text(yesNo((r[368] & 0x02) != 0));
   policies["Secured"] = Text(yesNo((r[368] & 0x04) != 0));
   policies["Needs EKM Attention"] = Text(yesNo((r[368] & 0x20) != 0));
-  policies["PI Eligible"] = Text(yesNo((r[408] & 0x10) != 0));
+  policies["PI Eligible"] = shown(AB_DRIVE_UNREAD_PROTECTION, Text(yesNo((r[408] & 0x10) != 0)));
   policies["Certified"] = Text(r[371] != 0 ? "No" : "Yes");
   policies["Wide Port Capable"] = Text(yesNo((r[193] & 0x80) != 0));
   json::Array portList;

@@ -216,26 +216,37 @@ TEST_F(IrCache, DrivePageThatCannotBeReadLeavesOnlyItsValuesUnread) {
     uint8_t pages;
     uint16_t unread;
     bool (*left)(const Info &);  // the values resting on it are 0
+    bool allowedRests;           // whether what it allows (PD/20) rests on it
   } rows[] = {
       // The drive is behind the expander: its link is on the expander's PHY.
       {"its expander PHY's page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "sasExpander.1"}, {"action", 1}, {"iocStatus", "0x0004"}},
        0x4004, AB_DRIVE_PAGE_SAS_EXPANDER, AB_DRIVE_UNREAD_LINK,
-       [](const Info &i) { return i.linkSpeed == 0 && i.connectedPorts != 0 && (i.ddfInterface >> 4) != 0; }},
+       [](const Info &i) { return i.linkSpeed == 0 && i.connectedPorts != 0 && (i.ddfInterface >> 4) != 0; }, true},
       {"an adapter PHY's page, for its ports",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "sasPhy.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
        0x4004, AB_DRIVE_PAGE_PORTS, AB_DRIVE_UNREAD_PORTS,
-       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }},
+       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }, true},
       {"the adapter's ports",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "sasIoUnit.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
        0x4004, AB_DRIVE_PAGE_PORTS, AB_DRIVE_UNREAD_PORTS,
-       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }},
+       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }, true},
       {"its block size", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x25"}, {"errno", "EIO"}}, 0x8017,
        AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_BLOCK_SIZE,
-       [](const Info &i) { return i.userDataBlockSize == 0 && i.rawSize != 0; }},
+       [](const Info &i) { return i.userDataBlockSize == 0 && i.rawSize != 0; }, true},
       {"its INQUIRY", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}}, 0x8017,
        AB_DRIVE_PAGE_INQUIRY, AB_DRIVE_UNREAD_INQUIRY,
-       [](const Info &i) { return i.inquiryData[8] == 0 && i.inquiryData[0] == 0 && i.rawSize != 0; }},
+       [](const Info &i) { return i.inquiryData[8] == 0 && i.inquiryData[0] == 0 && i.rawSize != 0; }, true},
+      // Reads no page bit names: the values resting on them alone are
+      // noted, and what the drive allows does not rest on them. The
+      // adapter's IOC page 6 is read first by the drive's volume check.
+      {"the adapter's IOC page 6, whether it takes 4K-sector drives",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"}, {"after", 1}}, 0x4004, 0,
+       AB_DRIVE_UNREAD_SECTOR_SUPPORT | AB_DRIVE_UNREAD_BLOCK_SIZE,
+       [](const Info &i) { return i.userDataBlockSize == 0 && i.rawSize != 0; }, false},
+      {"its READ CAPACITY(16)", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x9E"}, {"errno", "EIO"}}, 0x8017, 0,
+       AB_DRIVE_UNREAD_PHYSICAL_SECTOR,
+       [](const Info &i) { return i.physicalSectorExponent == 0 && i.rawSize != 0; }, false},
   };
   for (const Row &r : rows) {
     fresh([&] {
@@ -262,7 +273,7 @@ TEST_F(IrCache, DrivePageThatCannotBeReadLeavesOnlyItsValuesUnread) {
       hookOnce(r.hook);
       Cmd allowed(AB_PD_CMD_TYPE, AB_PD_GET_ALLOWED_OPS, kIr, 4);
       allowed.rec.pdDeviceId = drive.deviceId;
-      EXPECT_EQ(static_cast<uint32_t>(allowed.send()), r.status) << r.what;
+      EXPECT_EQ(static_cast<uint32_t>(allowed.send()), r.allowedRests ? r.status : 0u) << r.what;
       // Unhooked, the record is read whole.
       Cmd again(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIr, sizeof(Info));
       again.rec.pdDeviceId = drive.deviceId;
@@ -354,7 +365,9 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
             EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_PAGES), 0) << r.what << when;
             uint16_t values = 0;
             std::memcpy(&values, AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_UNREAD), sizeof values);
-            EXPECT_EQ(values, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE) << r.what << when;
+            EXPECT_EQ(values, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE |
+                              AB_DRIVE_UNREAD_PHYSICAL_SECTOR)
+                << r.what << when;
             EXPECT_EQ(info.as<VZ_PD_INFO>().deviceId, r.unread) << r.what << when;
             EXPECT_EQ(info.as<VZ_PD_INFO>().slotNumber, whole[i].slotNumber) << r.what << when;
             EXPECT_EQ(info.as<VZ_PD_INFO>().scsiDeviceType, 0x1F) << r.what << when;

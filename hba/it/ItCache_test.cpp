@@ -353,7 +353,9 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
         EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_PAGES), 0) << r.what << when;
         uint16_t values = 0;
         std::memcpy(&values, AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_UNREAD), sizeof values);
-        EXPECT_EQ(values, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE) << r.what << when;
+        EXPECT_EQ(values, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE |
+                              AB_DRIVE_UNREAD_PHYSICAL_SECTOR)
+                << r.what << when;
         EXPECT_EQ(info.as<VZ_PD_INFO>().scsiDeviceType, 0x1F) << r.what << when;
         EXPECT_EQ(info.as<VZ_PD_INFO>().coercedSize, 0u) << r.what << when;
         EXPECT_EQ(info.as<VZ_PD_INFO>().userDataBlockSize, 0u) << r.what << when;

@@ -264,8 +264,15 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
     info->mediaType = (b1[4] << 8 | b1[5]) == 1 ? 1 : 0;
   }
   info->properties &= static_cast<uint8_t>(~0x1F);
-  if (isDisk && hba::GetEmulatedBlockSizeUsingReadCap16(lib, address, &info->physicalSectorExponent, false) != AB_SUCCESS)
-    DebugLog(kItLogFail, "GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
+  // A physical sector size that cannot be read is no "as the logical".
+  if (isDisk) {
+    rc = hba::GetEmulatedBlockSizeUsingReadCap16(lib, address, &info->physicalSectorExponent, false);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
+      info->physicalSectorExponent = 0;
+      AB_NoteDriveRead(reads, AB_DRIVE_UNREAD_PHYSICAL_SECTOR, rc);
+    }
+  }
   DebugLog(kItLogStep, "GetPDInfoFunc: End GetPDInfoFunc");
   return AB_SUCCESS;
 }

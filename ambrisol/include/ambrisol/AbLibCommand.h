@@ -304,6 +304,14 @@ enum AB_DRIVE_UNREAD : uint16_t {
   // sizes) are not asked, and the values resting on it are not known.
   // Named by this bit alone (no AB_DRIVE_PAGE bit).
   AB_DRIVE_UNREAD_TYPE = 0x400,
+  // Named by their bit alone too: the drive's protection information (PI
+  // bits), which rests on the adapter's manufacturing page 10 and the
+  // drive's RAID compatibility answer; its physical sector size (READ
+  // CAPACITY(16)); whether the adapter takes 4K-sector drives (its IOC
+  // page 6), on which the way its block size is read rests.
+  AB_DRIVE_UNREAD_PROTECTION = 0x800,
+  AB_DRIVE_UNREAD_PHYSICAL_SECTOR = 0x1000,
+  AB_DRIVE_UNREAD_SECTOR_SUPPORT = 0x2000,
 };
 
 // What a PD/0 record's reads left unread: the failed reads, the values
@@ -321,9 +329,16 @@ struct AB_DRIVE_READS {
   // The drive cache kept the drive without its device type (`rc` the
   // status of its INQUIRY): the type, and what a type decides, not known.
   void typeUnread(uint32_t rc) {
-    fail(0, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE, rc);
+    fail(0, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE | AB_DRIVE_UNREAD_PHYSICAL_SECTOR,
+         rc);
   }
 };
+// A read of a PD/0 record that no page bit names, leaving `values` not
+// known: noted in `reads` when the caller keeps them; a caller that keeps
+// none asks no value resting on it, and the record goes on.
+inline void AB_NoteDriveRead(AB_DRIVE_READS *reads, uint16_t values, uint32_t rc) {
+  if (reads != nullptr) reads->fail(0, values, rc);
+}
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {
   return p->cmdParam + (recordOffset - offsetof(AB_LIB_CMD_PARAM_S, cmdParam));
