@@ -123,7 +123,7 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
       const int failure = result != 0 ? result : unread.status;
       if (result != 0 || failure == 0) addDriveStatusRow(path, result != 0 ? "Failed to get PD Info" : "-", failure);
       else
-        for (const std::string& line : unread.lines) addDriveStatusRow(path, line.c_str(), failure);
+        for (const itcmd::DriveReadLine& line : unread.lines) addDriveStatusRow(path, line.text.c_str(), line.status);
       keepFailure(&commandStatus, failure);
       continue;
     }
@@ -137,11 +137,11 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
     // A row shown with values marked names each read they rest on; a
     // device that adds no row still names them (an enclosure's own as that
     // enclosure).
-    const std::vector<std::string> lines =
+    const std::vector<itcmd::DriveReadLine> lines =
         isEnclosure ? itcmd::drivePagesUnread("enclosure " + std::to_string(deviceId), pageReads, "")
                     : itcmd::drivePagesUnread(path, pageReads);
     if (!lines.empty()) {
-      for (const std::string& line : lines) addDriveStatusRow(path, line.c_str(), pageReads.first());
+      for (const itcmd::DriveReadLine& line : lines) addDriveStatusRow(path, line.text.c_str(), line.status);
       keepFailure(&commandStatus, pageReads.first());
       continue;
     }

@@ -273,6 +273,11 @@ enum AB_FAILED_READ : uint8_t {
 // byte) and the values of the record that rest on them (a u16).
 inline constexpr size_t AB_CMD_PARAM_DRIVE_PAGES = 24;
 inline constexpr size_t AB_CMD_PARAM_DRIVE_UNREAD = 26;
+// With it too, the statuses the answer's own does not carry (a u32 each, 0
+// for none): the first of the drive's own reads that failed, and the read
+// of its enclosure page for its position.
+inline constexpr size_t AB_CMD_PARAM_DRIVE_STATUS = 16;
+inline constexpr size_t AB_CMD_PARAM_POSITION_STATUS = 20;
 
 enum AB_DRIVE_PAGE : uint8_t {
   AB_DRIVE_PAGE_SAS_DEVICE = 0x01,     // its SAS device page 0
@@ -370,7 +375,8 @@ inline void AB_SetCmdParamU32(AB_LIB_CMD_PARAM_S *p, uint32_t v) {
 // AB_FAILED_READ_ENCLOSURE_LEVEL), else AB_SUCCESS. With them:
 // AB_FAILED_READ_DRIVE_PAGE, those reads and the values resting on them
 // noted in the record with the enclosure values not read, and the status
-// the enclosure page's, else the first failed read's.
+// the enclosure page's, else the first failed read's; the first failed
+// read's status and the position's are noted apart.
 [[nodiscard]] inline uint32_t AB_AnswerDriveReads(AB_LIB_CMD_PARAM_S *p, AB_DRIVE_READS reads, uint32_t enclosurePage,
                                                   uint32_t position) {
   if (reads.pages == 0 && reads.unread == 0) {
@@ -378,15 +384,19 @@ inline void AB_SetCmdParamU32(AB_LIB_CMD_PARAM_S *p, uint32_t v) {
     if (position != 0) return AB_NoteFailedRead(p, AB_FAILED_READ_ENCLOSURE_LEVEL, position);
     return 0;
   }
+  const uint32_t own = reads.status;
   if (enclosurePage != 0) {
     reads.unread |= AB_DRIVE_UNREAD_ENCLOSURE | AB_DRIVE_UNREAD_POSITION;
     reads.status = enclosurePage;
+    position = 0;  // it rests on the page the cache could not read
   } else if (position != 0) {
     reads.unread |= AB_DRIVE_UNREAD_POSITION;
   }
   if (p) {
     *AB_CmdParamAt(p, AB_CMD_PARAM_DRIVE_PAGES) = reads.pages;
     memcpy(AB_CmdParamAt(p, AB_CMD_PARAM_DRIVE_UNREAD), &reads.unread, sizeof reads.unread);
+    memcpy(AB_CmdParamAt(p, AB_CMD_PARAM_DRIVE_STATUS), &own, sizeof own);
+    memcpy(AB_CmdParamAt(p, AB_CMD_PARAM_POSITION_STATUS), &position, sizeof position);
   }
   return AB_NoteFailedRead(p, AB_FAILED_READ_DRIVE_PAGE, reads.status);
 }
