@@ -109,7 +109,12 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
       if (!all && !unread.enclosure) table.insert(itcmd::unreadItDriveRow(place.enclosure, place.slot, deviceId));
       continue;
     }
-    std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);
+    // An enclosure's own device is named as its enclosure, as where its
+    // record could not be read.
+    if (itcmd::u16At(info, 256) == deviceId)
+      std::snprintf(path, sizeof path, "/c%d/e%d", ctrl, static_cast<int>(deviceId));
+    else
+      std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);
     if (all) {
       // The details read the drive again: one that fails is named.
       itcmd::ItPdUnread unread;
@@ -118,7 +123,7 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
       const int failure = result != 0 ? result : unread.status;
       if (result != 0 || failure == 0) addDriveStatusRow(path, result != 0 ? "Failed to get PD Info" : "-", failure);
       else
-        for (const std::string& line : unread.lines) addDriveStatusRow(path, line.c_str(), failure);
+        for (const itcmd::DriveReadLine& line : unread.lines) addDriveStatusRow(path, line.text.c_str(), line.status);
       keepFailure(&commandStatus, failure);
       continue;
     }
@@ -132,11 +137,11 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
     // A row shown with values marked names each read they rest on; a
     // device that adds no row still names them (an enclosure's own as that
     // enclosure).
-    const std::vector<std::string> lines =
+    const std::vector<itcmd::DriveReadLine> lines =
         isEnclosure ? itcmd::drivePagesUnread("enclosure " + std::to_string(deviceId), pageReads, "")
                     : itcmd::drivePagesUnread(path, pageReads);
     if (!lines.empty()) {
-      for (const std::string& line : lines) addDriveStatusRow(path, line.c_str(), pageReads.first());
+      for (const itcmd::DriveReadLine& line : lines) addDriveStatusRow(path, line.text.c_str(), line.status);
       keepFailure(&commandStatus, pageReads.first());
       continue;
     }

@@ -203,7 +203,7 @@ int ITSwCtAlCp::fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, 
     itcmd::ItPdUnread unread;
     const int shown = itcmd::printItPdDetails(model, out, deviceId, "", &unread);
     if (shown == 0)
-      for (const std::string& line : unread.lines) noteFailure(unread.status, line);
+      for (const itcmd::DriveReadLine& line : unread.lines) noteFailure(line.status, line.text);
     if (shown == 0) continue;
     // A drive whose information cannot be read keeps its section in its
     // place from the list, marked unread, and is named with the read's

@@ -403,15 +403,15 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, s
     // A row shown with values marked names each read they rest on; a
     // device that adds no row still names them (an enclosure's own as that
     // enclosure).
-    const std::vector<std::string> lines =
+    const std::vector<itcmd::DriveReadLine> lines =
         isEnclosure ? itcmd::drivePagesUnread("enclosure " + std::to_string(deviceId), pageReads, "")
                     : itcmd::drivePagesUnread(drivePlaceText(DrivePlace{itcmd::pdListEnclosureId(list.data(), i),
                                                                         itcmd::pdListSlot(list.data(), i), deviceId, 0,
                                                                         true}),
                                               pageReads);
-    for (const std::string& line : lines) {
-      if (first == 0) first = pageReads.first();
-      unread->push_back({line, pageReads.first()});
+    for (const itcmd::DriveReadLine& line : lines) {
+      if (first == 0) first = line.status;
+      unread->push_back({line.text, line.status});
     }
     if (row.begin() == row.end()) continue;
     if (isEnclosure) {

@@ -120,7 +120,7 @@ void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool i
   const bool sed = (info[kSecurity] & 0x01) != 0;
   const bool pi = (info[kProperties] & 0x10) != 0;
   row["SED"] = Text(sed ? "Y" : (isEnclosure ? "-" : "N"));
-  row["PI"] = Text(pi ? "Y" : (isEnclosure ? "-" : "N"));
+  row["PI"] = Text(reads.lacks(AB_DRIVE_UNREAD_PROTECTION) ? unread : pi ? "Y" : (isEnclosure ? "-" : "N"));
   row["SeSz"] = Text(isEnclosure                                  ? std::string("-")
                      : reads.lacks(AB_DRIVE_UNREAD_BLOCK_SIZE) ? unread
                      : smallBlocks                             ? std::string("512B")

@@ -124,6 +124,10 @@ constexpr FailedReadName kFailedReadNames[] = {
     if (*failedRead == AB_FAILED_READ_DRIVE_PAGE) {
       driveReads->pages = *AB_CmdParamAt(&record, AB_CMD_PARAM_DRIVE_PAGES);
       std::memcpy(&driveReads->unread, AB_CmdParamAt(&record, AB_CMD_PARAM_DRIVE_UNREAD), sizeof driveReads->unread);
+      std::memcpy(&driveReads->driveStatus, AB_CmdParamAt(&record, AB_CMD_PARAM_DRIVE_STATUS),
+                  sizeof driveReads->driveStatus);
+      std::memcpy(&driveReads->positionStatus, AB_CmdParamAt(&record, AB_CMD_PARAM_POSITION_STATUS),
+                  sizeof driveReads->positionStatus);
     }
   }
   return status;
@@ -230,11 +234,14 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i) {
   // Whole but for what rests on the drive's own reads that failed (and
   // with them its enclosure or position).
   if (status != 0 && failed == AB_FAILED_READ_DRIVE_PAGE && pageReads != nullptr) {
-    pageReads->drive = status;
+    // Each read keeps its own status: the answer's is the enclosure
+    // page's when the cache could not read it.
+    pageReads->drive = unread.driveStatus != 0 ? static_cast<int>(unread.driveStatus) : status;
     pageReads->pages = unread.pages;
     pageReads->unread = unread.unread;
     if ((unread.unread & AB_DRIVE_UNREAD_ENCLOSURE) != 0) pageReads->enclosure = status;
-    if ((unread.unread & AB_DRIVE_UNREAD_POSITION) != 0) pageReads->position = status;
+    if ((unread.unread & AB_DRIVE_UNREAD_POSITION) != 0)
+      pageReads->position = unread.positionStatus != 0 ? static_cast<int>(unread.positionStatus) : status;
     status = 0;
     failed = 0;
   }
@@ -287,7 +294,7 @@ std::string driveEnclosurePageUnread(const std::string& drive) {
   return "Failed to get the enclosure page of the enclosure of drive " + drive;
 }
 
-std::vector<std::string> drivePagesUnread(const std::string& drive, const ItPdPageReads& reads, const char* kind) {
+std::vector<DriveReadLine> drivePagesUnread(const std::string& drive, const ItPdPageReads& reads, const char* kind) {
   struct PageName {
     std::uint8_t page;
     const char* name;
@@ -302,10 +309,28 @@ std::vector<std::string> drivePagesUnread(const std::string& drive, const ItPdPa
       {AB_DRIVE_PAGE_MEDIUM, "the media type"},
       {AB_DRIVE_PAGE_CAPACITY, "the capacity"},
   };
-  std::vector<std::string> lines;
-  if (reads.enclosure != 0) lines.push_back(driveEnclosurePageUnread(drive));
+  // The reads no page bit stands for, named by the values they leave
+  // (but where those rest on the device type that was not read: then it
+  // was not asked).
+  struct ValueRead {
+    std::uint16_t values;
+    std::uint16_t unlessLacking;
+    const char* name;
+  };
+  static constexpr ValueRead kValueReads[] = {
+      {AB_DRIVE_UNREAD_TYPE, 0, "the device type (INQUIRY)"},
+      {AB_DRIVE_UNREAD_SECTOR_SUPPORT, 0, "the adapter's 4K sector support (IOC page 6)"},
+      {AB_DRIVE_UNREAD_PROTECTION, 0, "the protection information"},
+      {AB_DRIVE_UNREAD_PHYSICAL_SECTOR, AB_DRIVE_UNREAD_TYPE, "the physical sector size (READ CAPACITY(16))"},
+  };
+  std::vector<DriveReadLine> lines;
+  if (reads.enclosure != 0) lines.push_back({driveEnclosurePageUnread(drive), reads.enclosure});
+  for (const ValueRead& v : kValueReads)
+    if (reads.lacks(v.values) && !reads.lacks(v.unlessLacking))
+      lines.push_back({"Failed to get " + std::string(v.name) + " of " + kind + drive, reads.drive});
   for (const PageName& p : kPages)
-    if ((reads.pages & p.page) != 0) lines.push_back("Failed to get " + std::string(p.name) + " of " + kind + drive);
+    if ((reads.pages & p.page) != 0)
+      lines.push_back({"Failed to get " + std::string(p.name) + " of " + kind + drive, reads.drive});
   return lines;
 }
 

@@ -65,6 +65,10 @@ bool adapterOf(CpController* controller, AdapterRef* out);
 struct DriveReadsAnswer {
   std::uint8_t pages = 0;
   std::uint16_t unread = 0;
+  // The first of the drive's own failed reads' status and the position
+  // read's, where the answer's status is another's (0: the answer's).
+  std::uint32_t driveStatus = 0;
+  std::uint32_t positionStatus = 0;
 };
 [[nodiscard]] int libraryChange(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
                                 std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId,
@@ -122,12 +126,18 @@ struct ItPdPageReads {
 // The line naming the enclosure page of a drive's enclosure that could not
 // be read; `drive` names the drive ("/c3/s0").
 std::string driveEnclosurePageUnread(const std::string& drive);
+// One line naming a read a record lacks, with that read's status.
+struct DriveReadLine {
+  std::string text;
+  int status = 0;
+};
 // The lines naming what a record read with `reads` lacks: its
-// enclosure's page, then each of the drive's own reads that failed
-// (`drive` names the drive, after `kind`: "enclosure 1" with "" for an
-// enclosure's own device); each is named with reads.first().
-std::vector<std::string> drivePagesUnread(const std::string& drive, const ItPdPageReads& reads,
-                                          const char* kind = "drive ");
+// enclosure's page that the cache could not read, then
+// each of the drive's own reads that failed (`drive` names the drive,
+// after `kind`: "enclosure 1" with "" for an enclosure's own device), each
+// with its status.
+std::vector<DriveReadLine> drivePagesUnread(const std::string& drive, const ItPdPageReads& reads,
+                                            const char* kind = "drive ");
 // How a device of the drive list whose information could not be read is
 // named: a drive by its slot with `driveText` (null: the text names its
 // enclosure and slot); an enclosure's own device

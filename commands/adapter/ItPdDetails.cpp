@@ -114,8 +114,11 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
     const bool own = enclosure == deviceId;
     unread->lines = own ? drivePagesUnread("enclosure " + std::to_string(enclosure), pageReads, "")
                         : drivePagesUnread(path, pageReads);
-    if (unread->lines.empty()) unread->lines.push_back(driveEnclosurePageUnread(path));
-    unread->status = pageRead;
+    // The report shows the position: its read of the enclosure page is
+    // named too, with its own status.
+    if (pageReads.position != 0 && pageReads.enclosure == 0)
+      unread->lines.insert(unread->lines.begin(), DriveReadLine{driveEnclosurePageUnread(path), pageReads.position});
+    unread->status = unread->lines.empty() ? pageRead : unread->lines.front().status;
   }
   if (enclosure == deviceId || r[165] == 1) return 0;
   // A value marked in its place: the read's status.
@@ -205,7 +208,7 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   policies["SED Enabled"] = Text(yesNo((r[368] & 0x02) != 0));
   policies["Secured"] = Text(yesNo((r[368] & 0x04) != 0));
   policies["Needs EKM Attention"] = Text(yesNo((r[368] & 0x20) != 0));
-  policies["PI Eligible"] = Text(yesNo((r[408] & 0x10) != 0));
+  policies["PI Eligible"] = shown(AB_DRIVE_UNREAD_PROTECTION, Text(yesNo((r[408] & 0x10) != 0)));
   policies["Certified"] = Text(r[371] != 0 ? "No" : "Yes");
   policies["Wide Port Capable"] = Text(yesNo((r[193] & 0x80) != 0));
   json::Array portList;

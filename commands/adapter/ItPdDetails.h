@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/adapter/ItLibAccess.h"
+
 class Controller;
 namespace json {
 class Object;
@@ -17,7 +19,7 @@ namespace itcmd {
 // The values of a drive's report that could not be read: a line naming
 // each read and their status (0: every value was read).
 struct ItPdUnread {
-  std::vector<std::string> lines;
+  std::vector<DriveReadLine> lines;
   int status = 0;
 };
 // Adds the drive's report to response; 0, or the status of a failed

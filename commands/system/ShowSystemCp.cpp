@@ -611,14 +611,13 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     const std::uint16_t state = itcmd::u16At(info, 184);
     const bool failing = state == 1 || state == 16 || state == 17 || state == 20 || state == 32;
     if (!foreign && !failing) {
-      // Not listed: the drive's own reads that failed are still named (its
-      // state, which chose it, rests on none of them).
-      itcmd::ItPdPageReads own;
-      own.pages = pageReads.pages;
-      for (const std::string& what : itcmd::drivePagesUnread(
-               drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}), own)) {
-        noteControllerStatus(controller, pageReads.drive, what.c_str());
-        if (first == 0) first = pageReads.drive;
+      // Not listed: the reads that failed are still named (its state,
+      // which chose it, rests on none of them), each with its status: the
+      // drive's own and the enclosure page the cache could not read.
+      for (const itcmd::DriveReadLine& what : itcmd::drivePagesUnread(
+               drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}), pageReads)) {
+        noteControllerStatus(controller, what.status, what.text.c_str());
+        if (first == 0) first = what.status;
       }
       continue;
     }
@@ -628,10 +627,10 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     rows.insert(row);
     lastItAttentionController_ = controller->getController();
     // A row shown with values marked names each read they rest on.
-    for (const std::string& what : itcmd::drivePagesUnread(
+    for (const itcmd::DriveReadLine& what : itcmd::drivePagesUnread(
              drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}), pageReads)) {
-      noteControllerStatus(controller, pageReads.first(), what.c_str());
-      if (first == 0) first = pageReads.first();
+      noteControllerStatus(controller, what.status, what.text.c_str());
+      if (first == 0) first = what.status;
     }
   }
   return first;

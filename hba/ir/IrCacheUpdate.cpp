@@ -99,6 +99,7 @@ void notePage(CABIRPDInfo *c, AB_IR_PD_INFO_S *pd, uint32_t status) {
   pd->devHandle = d.DevHandle;
   pd->deviceType = kTypeNotKnown;
   c->m_readStatus[pd - c->m_irPdInfo] = status;
+  c->m_typeReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
   notePage(c, pd, AB_SUCCESS);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
@@ -312,14 +313,15 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   }
   uint8_t inquiry[kInquirySize];
   AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, d->DevHandle, pd->physDiskNum};
+  // An INQUIRY that fails leaves only the device type not known (its
+  // status in m_typeReadStatus): the drive's place, addresses, volume and
+  // state are read, so it is entered with them.
   rc = FireSCSIInquiry(address, sizeof inquiry, inquiry, 0, pd->physDiskNum != 0xFF);
-  if (rc != AB_SUCCESS) {
-    DebugLog("AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n", pd->targetId, rc);
-    return leaveUnread(rc);
-  }
-  pd->deviceType = inquiry[0] & 0x0F;
+  if (rc != AB_SUCCESS) DebugLog("AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n", pd->targetId, rc);
+  pd->deviceType = rc == AB_SUCCESS ? static_cast<uint8_t>(inquiry[0] & 0x0F) : kTypeNotKnown;
   pd->devHandle = d->DevHandle;
   c->m_readStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
+  c->m_typeReadStatus[pd - c->m_irPdInfo] = rc;
   notePage(c, pd, enclosureRead);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
@@ -510,9 +512,12 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   c->m_rebuildStatus = status;
   // Else the first drive kept unread is the answer (the list is whole).
   uint32_t answer = status;
-  // (a drive entered without its enclosure page counts as one).
+  // (a drive entered without its enclosure page or device type counts as
+  // one).
   for (uint32_t i = 0; answer == AB_SUCCESS && i < c->m_count && i < kIrMaxPds; ++i)
-    answer = c->m_readStatus[i] != AB_SUCCESS ? c->m_readStatus[i] : c->m_enclosurePageStatus[i];
+    answer = c->m_readStatus[i] != AB_SUCCESS           ? c->m_readStatus[i]
+             : c->m_enclosurePageStatus[i] != AB_SUCCESS ? c->m_enclosurePageStatus[i]
+                                                         : c->m_typeReadStatus[i];
   endRebuild();
   DebugLog("Updation completed, access to read is available");
   DebugLog("UpdateCtrlCache Exit rval 0x%x\n", answer);

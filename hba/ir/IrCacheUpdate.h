@@ -28,8 +28,10 @@ uint16_t CheckIfPdWithSasAddressExistinPdRemovedList(CABIRPDInfo *cache, const A
 // addresses, or null.
 AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *cache, uint64_t sasAddress, uint8_t noWait);
 // Adds (or refreshes) the drive of one SAS device page. A drive that a read
-// cannot enter whole (its target id, volume or spare pages, INQUIRY) is
-// entered unread, the read's status kept with its record (m_readStatus);
+// cannot enter whole (its target id, volume or spare pages) is entered
+// unread, the read's status kept with its record (m_readStatus); one whose
+// INQUIRY cannot be read is entered without its device type, that status
+// kept apart (m_typeReadStatus);
 // one whose enclosure page cannot be read is entered with the rest of what
 // is read of it, its enclosure fields marked not known with the page's
 // status (m_enclosurePageStatus); an enclosure's own device (SEP) whose

@@ -216,26 +216,37 @@ TEST_F(IrCache, DrivePageThatCannotBeReadLeavesOnlyItsValuesUnread) {
     uint8_t pages;
     uint16_t unread;
     bool (*left)(const Info &);  // the values resting on it are 0
+    bool allowedRests;           // whether what it allows (PD/20) rests on it
   } rows[] = {
       // The drive is behind the expander: its link is on the expander's PHY.
       {"its expander PHY's page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "sasExpander.1"}, {"action", 1}, {"iocStatus", "0x0004"}},
        0x4004, AB_DRIVE_PAGE_SAS_EXPANDER, AB_DRIVE_UNREAD_LINK,
-       [](const Info &i) { return i.linkSpeed == 0 && i.connectedPorts != 0 && (i.ddfInterface >> 4) != 0; }},
+       [](const Info &i) { return i.linkSpeed == 0 && i.connectedPorts != 0 && (i.ddfInterface >> 4) != 0; }, true},
       {"an adapter PHY's page, for its ports",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "sasPhy.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
        0x4004, AB_DRIVE_PAGE_PORTS, AB_DRIVE_UNREAD_PORTS,
-       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }},
+       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }, true},
       {"the adapter's ports",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "sasIoUnit.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
        0x4004, AB_DRIVE_PAGE_PORTS, AB_DRIVE_UNREAD_PORTS,
-       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }},
+       [](const Info &i) { return i.connectedPorts == 0 && i.linkSpeed != 0; }, true},
       {"its block size", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x25"}, {"errno", "EIO"}}, 0x8017,
        AB_DRIVE_PAGE_CAPACITY, AB_DRIVE_UNREAD_BLOCK_SIZE,
-       [](const Info &i) { return i.userDataBlockSize == 0 && i.rawSize != 0; }},
+       [](const Info &i) { return i.userDataBlockSize == 0 && i.rawSize != 0; }, true},
       {"its INQUIRY", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}}, 0x8017,
        AB_DRIVE_PAGE_INQUIRY, AB_DRIVE_UNREAD_INQUIRY,
-       [](const Info &i) { return i.inquiryData[8] == 0 && i.inquiryData[0] == 0 && i.rawSize != 0; }},
+       [](const Info &i) { return i.inquiryData[8] == 0 && i.inquiryData[0] == 0 && i.rawSize != 0; }, true},
+      // Reads no page bit names: the values resting on them alone are
+      // noted, and what the drive allows does not rest on them. The
+      // adapter's IOC page 6 is read first by the drive's volume check.
+      {"the adapter's IOC page 6, whether it takes 4K-sector drives",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"}, {"after", 1}}, 0x4004, 0,
+       AB_DRIVE_UNREAD_SECTOR_SUPPORT | AB_DRIVE_UNREAD_BLOCK_SIZE,
+       [](const Info &i) { return i.userDataBlockSize == 0 && i.rawSize != 0; }, false},
+      {"its READ CAPACITY(16)", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x9E"}, {"errno", "EIO"}}, 0x8017, 0,
+       AB_DRIVE_UNREAD_PHYSICAL_SECTOR,
+       [](const Info &i) { return i.physicalSectorExponent == 0 && i.rawSize != 0; }, false},
   };
   for (const Row &r : rows) {
     fresh([&] {
@@ -262,7 +273,7 @@ TEST_F(IrCache, DrivePageThatCannotBeReadLeavesOnlyItsValuesUnread) {
       hookOnce(r.hook);
       Cmd allowed(AB_PD_CMD_TYPE, AB_PD_GET_ALLOWED_OPS, kIr, 4);
       allowed.rec.pdDeviceId = drive.deviceId;
-      EXPECT_EQ(static_cast<uint32_t>(allowed.send()), r.status) << r.what;
+      EXPECT_EQ(static_cast<uint32_t>(allowed.send()), r.allowedRests ? r.status : 0u) << r.what;
       // Unhooked, the record is read whole.
       Cmd again(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIr, sizeof(Info));
       again.rec.pdDeviceId = drive.deviceId;
@@ -274,8 +285,10 @@ TEST_F(IrCache, DrivePageThatCannotBeReadLeavesOnlyItsValuesUnread) {
 
 // A device the walk found whose INQUIRY or enclosure page cannot be read
 // keeps its place (device id, slot, address) in a whole drive list; the
-// commands naming it answer the read's status, the others are answered as
-// read, and the rebuild answers the status. The enclosure's own device
+// commands resting on that read answer its status (an INQUIRY gives the
+// device type, on which locating does not rest; its information is the
+// rest of its record, the type and what rests on it noted), the others
+// are answered as read, and the rebuild answers the status. The enclosure's own device
 // whose enclosure page cannot be read stays that enclosure's: its drives
 // are listed in it, read. The next whole rebuild reads it.
 TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
@@ -285,30 +298,35 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
     uint32_t status;
     uint16_t unread;     // its device id
     bool enclosureOnly;  // the rest of its record read
+    bool typeOnly;       // the rest of its record read but its device type
+    uint32_t locate;     // the answer to locating it
   } rows[] = {
+      // An enclosure's own device is no slot to locate.
       {"the enclosure's INQUIRY", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
-       0x8017, 0, false},
+       0x8017, 0, false, true, 0x4022},
       // The next SCSI IO INQUIRY: the first drive of no volume (the members
       // are asked through RAID pass-through).
       {"a drive's INQUIRY",
-       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 1}}, 0x8017, 4, false},
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 1}}, 0x8017, 4, false, true,
+       0},
       // The walk's last record: the rebuild's answer looks at every one.
       {"the last device's INQUIRY",
-       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 3}}, 0x8017, 6, false},
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 3}}, 0x8017, 6, false, true,
+       0},
       // The enclosure's own device is the walk's first.
       {"the walk's enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
-       0x4004, 0, false},
+       0x4004, 0, false, false, 0x4004},
       // The enclosure device's own read of its page, after the walk's.
       {"the enclosure device's enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"after", 1}},
-       0x4004, 0, false},
+       0x4004, 0, false, false, 0x4004},
       // After the walk's and the enclosure device's reads of the page.
       {"a drive's enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"after", 2}},
-       0x4004, 1, true},
+       0x4004, 1, true, false, 0x4004},
   };
   for (const Row &r : rows) {
     fresh([&] {
@@ -340,6 +358,22 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
             EXPECT_EQ(std::string(reinterpret_cast<const char *>(info.as<VZ_PD_INFO>().inquiryData) + 8, 7), "QOVDISK")
                 << r.what << when;
           }
+          if (expected != 0 && r.typeOnly) {
+            // One without its device type: the rest of its record, no
+            // sizes asked, the type and the sizes noted (no page bit).
+            EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_DRIVE_PAGE) << r.what << when;
+            EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_PAGES), 0) << r.what << when;
+            uint16_t values = 0;
+            std::memcpy(&values, AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_UNREAD), sizeof values);
+            EXPECT_EQ(values, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE |
+                              AB_DRIVE_UNREAD_PHYSICAL_SECTOR)
+                << r.what << when;
+            EXPECT_EQ(info.as<VZ_PD_INFO>().deviceId, r.unread) << r.what << when;
+            EXPECT_EQ(info.as<VZ_PD_INFO>().slotNumber, whole[i].slotNumber) << r.what << when;
+            EXPECT_EQ(info.as<VZ_PD_INFO>().scsiDeviceType, 0x1F) << r.what << when;
+            EXPECT_EQ(info.as<VZ_PD_INFO>().coercedSize, 0u) << r.what << when;
+            EXPECT_NE(info.as<VZ_PD_INFO>().inquiryData[8], 0) << r.what << when << ": its vendor";
+          }
         }
         // Whether a new volume may be made rests on every drive's role,
         // which a drive without its enclosure page has.
@@ -347,10 +381,11 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
         EXPECT_EQ(static_cast<uint32_t>(allowed.send()), unread && !r.enclosureOnly ? r.status : 0u)
             << r.what << when;
         if (unread) {
-          // A command naming it is answered with the read's status.
+          // Locating it is answered with the read's status when it rests
+          // on it.
           Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIr, 0);
           locate.rec.pdDeviceId = r.unread;
-          EXPECT_EQ(static_cast<uint32_t>(locate.send()), r.status) << r.what << when;
+          EXPECT_EQ(static_cast<uint32_t>(locate.send()), r.locate) << r.what << when;
         }
         // The enclosure list is whole; an enclosure whose own device's
         // page could not be read has its type not known, and the list
@@ -368,19 +403,22 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
         EXPECT_EQ(el.encl[0].enclType, enclosure ? kQdxEnclTypeUnread : kQdxEnclTypeSes) << r.what << when;
         // A drive of it, located or asked what it allows: neither is
         // answered as one that may not be located; the page is named.
-        auto askDrive = [&](Cmd &c) {
+        // Locating drive 6 does not rest on its device type; what it allows
+        // is read from its whole record.
+        auto askDrive = [&](Cmd &c, bool restsOnType) {
           c.rec.pdDeviceId = 6;
           const uint32_t answer = static_cast<uint32_t>(c.send());
-          EXPECT_EQ(answer, enclosure || (unread && r.unread == 6) ? r.status : 0u) << r.what << when;
+          const bool own = unread && r.unread == 6 && (restsOnType || !r.typeOnly);
+          EXPECT_EQ(answer, enclosure || own ? r.status : 0u) << r.what << when;
           EXPECT_EQ(*AB_CmdParamAt(&c.rec, AB_CMD_PARAM_FAILED_READ),
                     enclosure ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
               << r.what << when;
           return answer;
         };
         Cmd drive(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIr, 0);
-        (void)askDrive(drive);  // asserted inside
+        (void)askDrive(drive, false);  // asserted inside
         Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
-        if (askDrive(ops) == 0) {
+        if (askDrive(ops, true) == 0) {
           EXPECT_NE(ops.as<uint32_t>() & 1u << 11, 0u) << r.what << when << ": locatable";
         }
       };

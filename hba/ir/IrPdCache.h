@@ -61,6 +61,10 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
 // The read status kept with the device's record (m_readStatus) under read
 // access; 0 for a device read whole or not in the cache.
 [[nodiscard]] uint32_t GetPdReadStatus(CABIRPDInfo *c, uint16_t deviceId);
+// Under read access: the status of the drive's INQUIRY that the cache could
+// not read when it entered the drive (m_typeReadStatus), 0 when its device
+// type was read or the device is not in the cache.
+[[nodiscard]] uint32_t GetPdTypeReadStatus(CABIRPDInfo *c, uint16_t deviceId);
 // Under read access: the status of the enclosure page the device's
 // enclosure fields rest on when that page could not be read (its own, or
 // its enclosure device's), 0 when they are known or the device is not in

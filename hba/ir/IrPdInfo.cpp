@@ -36,6 +36,9 @@ uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast
 // A read of the record that failed: noted in `reads` when the caller keeps
 // the drive's failed reads (the values resting on it left 0, not known,
 // and the record goes on: AB_SUCCESS); else the record fails with it.
+// The drive's reads the caller keeps apart, null when it keeps none.
+AB_DRIVE_READS *keptReads(PdInfoReads *reads) { return reads != nullptr && reads->keepDrive ? &reads->drive : nullptr; }
+
 [[nodiscard]] uint32_t failedRead(PdInfoReads *reads, uint8_t page, uint16_t values, uint32_t rc) {
   if (reads == nullptr || !reads->keepDrive) return rc;
   reads->drive.fail(page, values, rc);
@@ -165,10 +168,26 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   const bool byNumber = kind != 0;
   const AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, physDiskNum};
   const bool isDisk = pd.deviceType == 0;
+  // A drive the cache holds without its device type: the reads a type
+  // decides (its sizes) are not asked and what rests on it is not known;
+  // unless the caller keeps the drive's reads apart, the record fails with
+  // that INQUIRY's status.
+  const uint32_t typeRead = GetPdTypeReadStatus(&ctrl->pdInfo, deviceId);
+  if (typeRead != AB_SUCCESS) {
+    if (reads == nullptr || !reads->keepDrive) return typeRead;
+    reads->drive.typeUnread(typeRead);
+  }
 
   if (isDisk) {
     Mpi2IocPage6 ioc6{};
-    if (raid && GetIOCPage6(ctrlId, &ioc6) == AB_SUCCESS && (ioc6.CapabilitiesFlags & kMpi2IocPage6Cap4kSectors)) {
+    // Whether the adapter takes 4K-sector drives decides how the block
+    // size is read: a page that cannot be read is no "it does not", and
+    // the block size is not known.
+    const uint32_t ioc6Read = raid ? GetIOCPage6(ctrlId, &ioc6) : static_cast<uint32_t>(AB_SUCCESS);
+    if (ioc6Read != AB_SUCCESS) {
+      DebugLog("GetPdInfoFunc: GetIOCPage6 failed : 0x%x!!!\n", ioc6Read);
+      AB_NoteDriveRead(keptReads(reads), AB_DRIVE_UNREAD_SECTOR_SUPPORT | AB_DRIVE_UNREAD_BLOCK_SIZE, ioc6Read);
+    } else if (raid && (ioc6.CapabilitiesFlags & kMpi2IocPage6Cap4kSectors)) {
       DebugLog("GetPdInfoFunc: RAID Compatibility Action Entry!!!\n");
       Mpi2RaidCompatibilityResult attr{};
       uint32_t rc = driveAttributes(ctrlId, pd.devHandle, physDiskNum, &attr);
@@ -253,7 +272,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   info->enclosureIndex = pd.enclIndex;
   info->slotNumber = pd.slot;
   info->mediaErrorCount = 0;
-  info->scsiDeviceType = info->inquiryData[0] & 0x1F;
+  info->scsiDeviceType = typeRead != AB_SUCCESS ? kTypeNotKnown : static_cast<uint8_t>(info->inquiryData[0] & 0x1F);
   // The ports come from the topology: one that cannot be walked leaves
   // them unknown, which is no port 0.
   rc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
@@ -264,7 +283,9 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     if (rc != AB_SUCCESS) return rc;
   }
 
-  if (isDisk) {
+  // Only a disk is a volume's member or spare: one whose type was not read
+  // keeps what its RAID pages say of it.
+  if (isDisk || typeRead != AB_SUCCESS) {
     if (kind != 0 && !spare) info->ddfFlags |= 0x02;
     if (spare) info->ddfFlags |= 0x04;
     if (kind == 2) info->ddfFlags |= 0x10;
@@ -382,16 +403,24 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     return AB_ERR_NO_MEMORY;
   }
   const uint8_t *m10 = static_cast<const uint8_t *>(man10.data);
+  // The PI bits rest on the page and on the drive's RAID compatibility
+  // answer: one that cannot be read is no "not PI capable" (the bits are
+  // left clear, not known).
   if (!man10.ok()) {
     DebugLog("GetPdInfoFunc: GetManufacturingPage10 failed : 0x%x!!!\n", man10.rc);
     info->properties &= 0xE0;
+    AB_NoteDriveRead(keptReads(reads), AB_DRIVE_UNREAD_PROTECTION,
+                     man10.rc != AB_SUCCESS ? man10.rc : static_cast<uint32_t>(AB_ERR_INVALID_PARAM));
   } else if (m10[4] == 0) {
     DebugLog("GetPdInfoFunc: OEM identifier not found.\n");
     info->properties &= 0xE0;
   } else if (m10[13] & 1) {
     Mpi2RaidCompatibilityResult attr{};
-    if (driveAttributes(ctrlId, pd.devHandle, physDiskNum, &attr) != AB_SUCCESS) {
+    const uint32_t attrRead = driveAttributes(ctrlId, pd.devHandle, physDiskNum, &attr);
+    if (attrRead != AB_SUCCESS) {
+      DebugLog("GetPdInfoFunc: RAID Compatibility Action Failed : 0x%x!!!\n", attrRead);
       info->properties &= 0xE0;
+      AB_NoteDriveRead(keptReads(reads), AB_DRIVE_UNREAD_PROTECTION, attrRead);
     } else if (attr.OEMSpecificAttributes & kMpi2RaidCompatOemPiSupported) {
       info->properties = static_cast<uint8_t>((info->properties & 0xF8) | 0x1A);
       if (attr.OEMSpecificAttributes & kMpi2RaidCompatOemPiEnabled)
@@ -403,8 +432,15 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
       DebugLog("GetPdInfoFunc: PD is not PI Supported, %d\n", 0);
     }
   }
-  if (isDisk && GetEmulatedBlockSizeUsingReadCap16(address, &info->physicalSectorExponent, byNumber) != AB_SUCCESS)
-    DebugLog("GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
+  // A physical sector size that cannot be read is no "as the logical".
+  if (isDisk) {
+    rc = GetEmulatedBlockSizeUsingReadCap16(address, &info->physicalSectorExponent, byNumber);
+    if (rc != AB_SUCCESS) {
+      DebugLog("GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
+      info->physicalSectorExponent = 0;
+      AB_NoteDriveRead(keptReads(reads), AB_DRIVE_UNREAD_PHYSICAL_SECTOR, rc);
+    }
+  }
   Read<Mpi2SasEnclosurePage0> encl(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0,
                                    kMpi2PgadForm1 | pd.enclIndex);
   // A position that cannot be read is no position 0: its status is kept

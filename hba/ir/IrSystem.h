@@ -71,8 +71,8 @@ struct CABIRPDInfo {
   // the records, read under read access.
   uint32_t m_rebuildStatus;
   // By record: not 0 when the walk found the device but a read that enters
-  // it (its target id, volume or spare pages, INQUIRY; an enclosure's own
-  // device's enclosure page) failed. The record keeps its place and device id with what its device
+  // it (its target id, volume or spare pages; an enclosure's own device's
+  // enclosure page) failed. The record keeps its place and device id with what its device
   // page gave (its device type is 0x1F, not known), and every command
   // naming it answers this status.
   uint32_t m_readStatus[kIrMaxPds];
@@ -86,6 +86,11 @@ struct CABIRPDInfo {
   // not be read, 0 when it was. A drive is entered with the rest of what
   // was read of it; an enclosure's own device has this read status too.
   uint32_t m_enclosurePageStatus[kIrMaxPds];
+  // By record: the status of the drive's INQUIRY when the cache could not
+  // read it as it entered the drive, 0 when it was read. The record is
+  // whole but for its device type (0x1F, not known) and what rests on it;
+  // the walk gives its place and identity.
+  uint32_t m_typeReadStatus[kIrMaxPds];
 
   // Empties both lists, the enclosure-status pointers and the revisions.
   void Reset();

@@ -67,25 +67,27 @@ void notePage(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t rc) {
   pd->deviceInfo = info;
   pd->deviceType = kTypeNotKnown;
   c->m_readStatus[pd - c->m_itPdInfo] = rc;
+  c->m_typeReadStatus[pd - c->m_itPdInfo] = AB_SUCCESS;
   notePage(c, pd, AB_SUCCESS);
   if (isNew) ++c->m_count;
   return AB_SUCCESS;
 }
 
-// The INQUIRY that gives the record its device type.
+// The INQUIRY that gives the record its device type. One that fails
+// leaves only the type not known (its status kept in m_typeReadStatus):
+// the device's place, handle and addresses come from its device page, so
+// it is entered with them all the same.
 [[nodiscard]] uint32_t inquire(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t ctrlId, uint16_t handle, uint32_t info, bool isNew,
                  const char *failLine) {
   uint8_t inquiry[kInquirySize];
   hba::AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, handle, 0xFF};
-  uint32_t rc = hba::FireSCSIInquiry(ItMptLib(), address, sizeof inquiry, inquiry, 0, false);
-  if (rc != AB_SUCCESS) {
-    DebugLog(kItLogFail, failLine, pd->targetId, rc);
-    return keepUnread(c, pd, isNew, handle, info, rc);
-  }
-  pd->deviceType = PeripheralType(inquiry[0]);
+  const uint32_t rc = hba::FireSCSIInquiry(ItMptLib(), address, sizeof inquiry, inquiry, 0, false);
+  if (rc != AB_SUCCESS) DebugLog(kItLogFail, failLine, pd->targetId, rc);
+  pd->deviceType = rc == AB_SUCCESS ? PeripheralType(inquiry[0]) : kTypeNotKnown;
   pd->devHandle = handle;
   pd->deviceInfo = info;
   c->m_readStatus[pd - c->m_itPdInfo] = AB_SUCCESS;
+  c->m_typeReadStatus[pd - c->m_itPdInfo] = rc;
   notePage(c, pd, AB_SUCCESS);
   if (isNew) ++c->m_count;
   return AB_SUCCESS;
@@ -384,12 +386,13 @@ template <class Page>
 }
 
 // The read status of the first record kept unread, or whose own enclosure
-// page could not be read, 0 when there is none; asked by the rebuild that
+// page or device type could not be read, 0 when there is none; asked by the rebuild that
 // owns the records.
 [[nodiscard]] uint32_t firstUnread(const CABITPDInfo *c) {
   for (uint32_t i = 0; i < c->m_count && i < kItMaxPds; ++i) {
     if (c->m_readStatus[i] != AB_SUCCESS) return c->m_readStatus[i];
     if (c->m_enclosurePageStatus[i] != AB_SUCCESS) return c->m_enclosurePageStatus[i];
+    if (c->m_typeReadStatus[i] != AB_SUCCESS) return c->m_typeReadStatus[i];
   }
   return AB_SUCCESS;
 }

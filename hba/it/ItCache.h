@@ -27,9 +27,11 @@ void CompleteCacheUpdate();
 
 // Adds (or refreshes, by SAS address) the device of one SAS device page;
 // adds the NVMe device of one PCIe device page as a new record. A drive
-// whose enclosure page or INQUIRY cannot be read is entered unread (the
-// read's status kept with its record, m_readStatus; an enclosure's own
-// device (SEP) stays its enclosure's device). Fails when the cache has no
+// whose enclosure page cannot be read is entered without its enclosure
+// fields (m_enclosurePageStatus); an enclosure's own device (SEP) whose
+// enclosure page cannot be read is entered unread (m_readStatus) and stays
+// its enclosure's device. One whose INQUIRY cannot be read is entered
+// without its device type (m_typeReadStatus). Fails when the cache has no
 // room for it.
 [[nodiscard]] uint32_t AddPd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
 [[nodiscard]] uint32_t AddPciePd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi26PcieDevicePage0 *page);

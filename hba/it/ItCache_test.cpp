@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "hba/common/MptSep.h"
 #include "hba/it/ItCache.h"
 #include "hba/it/ItEncl.h"
 #include "hwsim/Json.h"
@@ -287,10 +288,13 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
 }
 
 // A drive the walk found whose INQUIRY or enclosure page cannot be read
-// keeps its place (its device id, slot and address) in a whole drive list;
-// the commands naming it answer the read's status, the other drives and
-// the enclosure are answered as read, and the rebuild answers the status.
-// The next whole rebuild reads it.
+// keeps its place (its device id, slot and address) in a whole drive list
+// with the rest of what was read of it: its information names the read
+// (the enclosure page, or the device type its INQUIRY gives, with the
+// values resting on it), a command resting on that read answers its status
+// (locating rests on the enclosure page, not on the type), the other
+// drives and the enclosure are answered as read, and the rebuild answers
+// the status. The next whole rebuild reads it.
 TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
   struct Row {
     const char *what;
@@ -299,22 +303,24 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
     uint16_t unread;  // its device id
     uint64_t sas;
     uint8_t slot;
-    bool enclosureOnly;  // the rest of its record read
+    uint8_t failedRead;  // what its information names
+    uint32_t locate;     // the answer to locating it
   } rows[] = {
+      // An NVMe device has no slot to locate.
       {"the NVMe device's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
-       0x8017, 0, kNvme, 0, false},
+       0x8017, 0, kNvme, 0, AB_FAILED_READ_DRIVE_PAGE, hba::kMptErrNotLocatable},
       // The PCIe walk's read of the NVMe device's enclosure page.
       {"the NVMe walk's enclosure page",
        {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
-       0x4004, 0, kNvme, 0, true},
+       0x4004, 0, kNvme, 0, AB_FAILED_READ_DRIVE_ENCLOSURE, 0x4004},
       // After the walk's and the SEP's reads of the page.
       {"a drive's enclosure page",
        {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"address", "0x10000002"}, {"after", 2}},
-       0x4004, 2, kDrive0, 0, true},
+       0x4004, 2, kDrive0, 0, AB_FAILED_READ_DRIVE_ENCLOSURE, 0x4004},
       // The walk's last record: the rebuild's answer looks at every one.
       {"the last device's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 4}},
-       0x8017, 4, kDrive2, 2, false},
+       0x8017, 4, kDrive2, 2, AB_FAILED_READ_DRIVE_PAGE, 0},
   };
   for (const Row &r : rows) {
     acrossRebuilds(r.hook, r.what, r.status, [&](bool unread, const char *when) {
@@ -330,21 +336,35 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
         info.rec.pdDeviceId = id;
         const uint32_t expected = unread && id == r.unread ? r.status : 0u;
         EXPECT_EQ(static_cast<uint32_t>(send(info)), expected) << r.what << when << ", device " << id;
-        if (expected != 0 && r.enclosureOnly) {
-          // A drive without its enclosure page is answered with the rest of
-          // its record, the page named.
-          EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_DRIVE_ENCLOSURE)
-              << r.what << when;
+        if (expected != 0) {
+          // It is answered with the rest of its record, the read named.
+          EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_FAILED_READ), r.failedRead) << r.what << when;
           EXPECT_EQ(info.as<VZ_PD_INFO>().deviceId, id) << r.what << when;
           EXPECT_EQ(info.as<VZ_PD_INFO>().slotNumber, r.slot) << r.what << when;
           EXPECT_NE(info.as<VZ_PD_INFO>().inquiryData[8], 0) << r.what << when << ": its vendor";
         }
       }
+      if (unread && r.failedRead == AB_FAILED_READ_DRIVE_PAGE) {
+        // Its device type not known: no sizes are asked, and they are
+        // noted with the type, which no page bit names.
+        Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
+        info.rec.pdDeviceId = r.unread;
+        EXPECT_EQ(static_cast<uint32_t>(send(info)), r.status) << r.what << when;
+        EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_PAGES), 0) << r.what << when;
+        uint16_t values = 0;
+        std::memcpy(&values, AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_UNREAD), sizeof values);
+        EXPECT_EQ(values, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE |
+                              AB_DRIVE_UNREAD_PHYSICAL_SECTOR)
+                << r.what << when;
+        EXPECT_EQ(info.as<VZ_PD_INFO>().scsiDeviceType, 0x1F) << r.what << when;
+        EXPECT_EQ(info.as<VZ_PD_INFO>().coercedSize, 0u) << r.what << when;
+        EXPECT_EQ(info.as<VZ_PD_INFO>().userDataBlockSize, 0u) << r.what << when;
+      }
       if (unread) {
-        // A command naming it is answered with the read's status.
+        // Locating it rests on its enclosure page alone.
         Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIt, 0);
         locate.rec.pdDeviceId = r.unread;
-        EXPECT_EQ(static_cast<uint32_t>(send(locate)), r.status) << r.what << when;
+        EXPECT_EQ(static_cast<uint32_t>(send(locate)), r.locate) << r.what << when;
       }
       Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIt, it::kItEnclListSize);
       EXPECT_EQ(send(enclosures), 0) << r.what << when;

@@ -185,6 +185,14 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   const hba::AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, 0xFF};
   const hba::MptLib &lib = ItMptLib();
   const bool isDisk = pd.deviceType == 0;
+  // A drive the cache holds without its device type: the reads a type
+  // decides (its sizes) are not asked and what rests on it is not known;
+  // without `reads` the record fails with that INQUIRY's status.
+  const uint32_t typeRead = GetPdTypeReadStatus(&ctrl->pdInfo, deviceId);
+  if (typeRead != AB_SUCCESS) {
+    if (reads == nullptr) return typeRead;
+    reads->typeUnread(typeRead);
+  }
   // The drive's answers give its model, vendor, names, size and medium:
   // one that fails leaves the values resting on it not known (noted in
   // `reads`), never zeros shown as read; without `reads` it fails the
@@ -223,6 +231,7 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   rc = pd.deviceInfo == kNvmeDevice ? fillPcieDeviceInfo(ctrlId, info, pd, reads)
                                       : fillSasDeviceInfo(ctrlId, info, pd, positionRead, reads);
   if (rc != AB_SUCCESS) return rc;
+  if (typeRead != AB_SUCCESS) info->scsiDeviceType = kTypeNotKnownInquiry;
   if (isDisk) {
     uint64_t last = 0;
     rc = hba::FireReadCapacity(lib, address, &last, false);
@@ -255,8 +264,15 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
     info->mediaType = (b1[4] << 8 | b1[5]) == 1 ? 1 : 0;
   }
   info->properties &= static_cast<uint8_t>(~0x1F);
-  if (isDisk && hba::GetEmulatedBlockSizeUsingReadCap16(lib, address, &info->physicalSectorExponent, false) != AB_SUCCESS)
-    DebugLog(kItLogFail, "GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
+  // A physical sector size that cannot be read is no "as the logical".
+  if (isDisk) {
+    rc = hba::GetEmulatedBlockSizeUsingReadCap16(lib, address, &info->physicalSectorExponent, false);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
+      info->physicalSectorExponent = 0;
+      AB_NoteDriveRead(reads, AB_DRIVE_UNREAD_PHYSICAL_SECTOR, rc);
+    }
+  }
   DebugLog(kItLogStep, "GetPDInfoFunc: End GetPDInfoFunc");
   return AB_SUCCESS;
 }

@@ -292,6 +292,10 @@ bool holdsDevice(const AB_IT_PD_INFO_S &r) { return r.devHandle != 0xFFFF; }
   return recordStatus(c, c->m_readStatus, deviceId);
 }
 
+[[nodiscard]] uint32_t GetPdTypeReadStatus(const CABITPDInfo *c, uint16_t deviceId) {
+  return recordStatus(c, c->m_typeReadStatus, deviceId);
+}
+
 [[nodiscard]] uint32_t GetPdEnclosurePageStatus(const CABITPDInfo *c, uint16_t deviceId) {
   return recordStatus(c, c->m_enclosurePageStatus, deviceId);
 }
@@ -329,6 +333,7 @@ void ResetPdInfo(CABITPDInfo *c) {
     c->m_readStatus[i] = AB_SUCCESS;
     c->m_enclosureUnread[i] = false;
     c->m_enclosurePageStatus[i] = AB_SUCCESS;
+    c->m_typeReadStatus[i] = AB_SUCCESS;
   }
   c->m_count = 0;
 }

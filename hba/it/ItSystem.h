@@ -77,7 +77,7 @@ struct CABITPDInfo {
   // the records, read under read access.
   uint32_t m_rebuildStatus;
   // By record: not 0 when the walk found the device but a read that enters
-  // it (its INQUIRY; an enclosure's own device's enclosure page) failed.
+  // it (an enclosure's own device's enclosure page) failed.
   // The record keeps its place and device id with what its device page
   // gave (its device type is 0x1F, not known), and every command naming it
   // answers this status.
@@ -92,6 +92,11 @@ struct CABITPDInfo {
   // not be read, 0 when it was. A drive is entered with the rest of what
   // was read of it; an enclosure's own device has this read status too.
   uint32_t m_enclosurePageStatus[kItMaxPds];
+  // By record: the status of the drive's INQUIRY when the cache could not
+  // read it as it entered the drive, 0 when it was read. The record is
+  // whole but for its device type (0x1F, not known) and what rests on it;
+  // the walk gives its place and identity.
+  uint32_t m_typeReadStatus[kItMaxPds];
 };
 
 struct CABCtrl {
@@ -204,6 +209,10 @@ bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId,
 // The read status kept with the device's record (m_readStatus) under read
 // access; 0 for a device read whole or not in the cache.
 [[nodiscard]] uint32_t GetPdReadStatus(const CABITPDInfo *c, uint16_t deviceId);
+// Under read access: the status of the drive's INQUIRY that the cache could
+// not read when it entered the drive (m_typeReadStatus), 0 when its device
+// type was read or the device is not in the cache.
+[[nodiscard]] uint32_t GetPdTypeReadStatus(const CABITPDInfo *c, uint16_t deviceId);
 // Under read access: the status of the enclosure page the device's
 // enclosure fields rest on when that page could not be read (its own, or
 // its enclosure device's), 0 when they are known or the device is not in

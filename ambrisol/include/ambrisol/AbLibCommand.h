@@ -278,6 +278,11 @@ enum AB_FAILED_READ : uint8_t {
 // byte) and the values of the record that rest on them (a u16).
 inline constexpr size_t AB_CMD_PARAM_DRIVE_PAGES = 24;
 inline constexpr size_t AB_CMD_PARAM_DRIVE_UNREAD = 26;
+// With it too, the statuses the answer's own does not carry (a u32 each, 0
+// for none): the first of the drive's own reads that failed, and the read
+// of its enclosure page for its position.
+inline constexpr size_t AB_CMD_PARAM_DRIVE_STATUS = 16;
+inline constexpr size_t AB_CMD_PARAM_POSITION_STATUS = 20;
 
 enum AB_DRIVE_PAGE : uint8_t {
   AB_DRIVE_PAGE_SAS_DEVICE = 0x01,     // its SAS device page 0
@@ -304,6 +309,19 @@ enum AB_DRIVE_UNREAD : uint16_t {
   AB_DRIVE_UNREAD_POSITION = 0x80,
   AB_DRIVE_UNREAD_ENCLOSURE = 0x100,
   AB_DRIVE_UNREAD_PORTS = 0x200,  // connected ports
+  // The drive's SCSI device type, which the drive cache could not read when
+  // it entered the drive (its INQUIRY): the reads it decides (the drive's
+  // sizes) are not asked, and the values resting on it are not known.
+  // Named by this bit alone (no AB_DRIVE_PAGE bit).
+  AB_DRIVE_UNREAD_TYPE = 0x400,
+  // Named by their bit alone too: the drive's protection information (PI
+  // bits), which rests on the adapter's manufacturing page 10 and the
+  // drive's RAID compatibility answer; its physical sector size (READ
+  // CAPACITY(16)); whether the adapter takes 4K-sector drives (its IOC
+  // page 6), on which the way its block size is read rests.
+  AB_DRIVE_UNREAD_PROTECTION = 0x800,
+  AB_DRIVE_UNREAD_PHYSICAL_SECTOR = 0x1000,
+  AB_DRIVE_UNREAD_SECTOR_SUPPORT = 0x2000,
 };
 
 // What a PD/0 record's reads left unread: the failed reads, the values
@@ -318,7 +336,19 @@ struct AB_DRIVE_READS {
     unread |= values;
     if (status == 0) status = rc;
   }
+  // The drive cache kept the drive without its device type (`rc` the
+  // status of its INQUIRY): the type, and what a type decides, not known.
+  void typeUnread(uint32_t rc) {
+    fail(0, AB_DRIVE_UNREAD_TYPE | AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE | AB_DRIVE_UNREAD_PHYSICAL_SECTOR,
+         rc);
+  }
 };
+// A read of a PD/0 record that no page bit names, leaving `values` not
+// known: noted in `reads` when the caller keeps them; a caller that keeps
+// none asks no value resting on it, and the record goes on.
+inline void AB_NoteDriveRead(AB_DRIVE_READS *reads, uint16_t values, uint32_t rc) {
+  if (reads != nullptr) reads->fail(0, values, rc);
+}
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {
   return p->cmdParam + (recordOffset - offsetof(AB_LIB_CMD_PARAM_S, cmdParam));
@@ -350,23 +380,28 @@ inline void AB_SetCmdParamU32(AB_LIB_CMD_PARAM_S *p, uint32_t v) {
 // AB_FAILED_READ_ENCLOSURE_LEVEL), else AB_SUCCESS. With them:
 // AB_FAILED_READ_DRIVE_PAGE, those reads and the values resting on them
 // noted in the record with the enclosure values not read, and the status
-// the enclosure page's, else the first failed read's.
+// the enclosure page's, else the first failed read's; the first failed
+// read's status and the position's are noted apart.
 [[nodiscard]] inline uint32_t AB_AnswerDriveReads(AB_LIB_CMD_PARAM_S *p, AB_DRIVE_READS reads, uint32_t enclosurePage,
                                                   uint32_t position) {
-  if (reads.pages == 0) {
+  if (reads.pages == 0 && reads.unread == 0) {
     if (enclosurePage != 0) return AB_NoteFailedRead(p, AB_FAILED_READ_DRIVE_ENCLOSURE, enclosurePage);
     if (position != 0) return AB_NoteFailedRead(p, AB_FAILED_READ_ENCLOSURE_LEVEL, position);
     return 0;
   }
+  const uint32_t own = reads.status;
   if (enclosurePage != 0) {
     reads.unread |= AB_DRIVE_UNREAD_ENCLOSURE | AB_DRIVE_UNREAD_POSITION;
     reads.status = enclosurePage;
+    position = 0;  // it rests on the page the cache could not read
   } else if (position != 0) {
     reads.unread |= AB_DRIVE_UNREAD_POSITION;
   }
   if (p) {
     *AB_CmdParamAt(p, AB_CMD_PARAM_DRIVE_PAGES) = reads.pages;
     memcpy(AB_CmdParamAt(p, AB_CMD_PARAM_DRIVE_UNREAD), &reads.unread, sizeof reads.unread);
+    memcpy(AB_CmdParamAt(p, AB_CMD_PARAM_DRIVE_STATUS), &own, sizeof own);
+    memcpy(AB_CmdParamAt(p, AB_CMD_PARAM_POSITION_STATUS), &position, sizeof position);
   }
   return AB_NoteFailedRead(p, AB_FAILED_READ_DRIVE_PAGE, reads.status);
 }
