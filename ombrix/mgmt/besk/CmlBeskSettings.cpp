@@ -43,10 +43,14 @@ int refuse(uint32_t apiCode) {
 template <class F>
 [[nodiscard]] int locked(CmlBeskContext *c, CmlAddress controller, F fn) {
   if (CmlBeskAcquireConfigLock(c, controller, kLockTimeoutMs) != 0) return -1;
-  int rc = fn();
+  const int rc = fn();
   // The lock lapses by itself after its timeout; the change's result is
-  // the call's.
+  // the call's, and so is its failure's record (what it left set with it):
+  // a refused release must not take its place.
+  CmlFirstFailure failure;
+  if (rc != 0) failure.note();
   (void)CmlBeskReleaseConfigLock(c, controller);
+  if (rc != 0) (void)failure.result();  // puts the change's record back; rc says it failed
   return rc;
 }
 
