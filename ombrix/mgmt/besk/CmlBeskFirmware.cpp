@@ -187,10 +187,7 @@ bool lastErrorIs(uint32_t firmwareCode) {
     }
   }
   // The lock goes back on every path; a failure keeps its own record.
-  CmlErrorRecord kept;
-  CmlGetLastError(&kept);
-  (void)CmlBeskReleaseConfigLock(ctx, controller);  // the lock lapses by itself
-  if (rc != 0) gCmlLastError = kept;
+  CmlBeskReleaseConfigLockAfter(ctx, controller, rc);
   (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }

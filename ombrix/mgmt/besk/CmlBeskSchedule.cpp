@@ -110,13 +110,10 @@ bool badSlot(uint16_t slot) {
         CmlBeskSetRebuildWindow(c, a, i, slot.rebuildStart, slot.rebuildDuration) != 0 ||
         CmlBeskSetVerifyWindow(c, a, i, slot.verifyStart, slot.verifyDuration) != 0) {
       // The lock goes back; the failing slot's error stays the one reported.
-      CmlErrorRecord kept;
-      CmlGetLastError(&kept);
-      (void)CmlBeskReleaseConfigLock(c, a);  // the lock lapses by itself
-      gCmlLastError = kept;
+      CmlBeskReleaseConfigLockAfter(c, a, -1);
       return -1;
     }
   }
-  (void)CmlBeskReleaseConfigLock(c, a);  // the lock lapses by itself
+  CmlBeskReleaseConfigLockAfter(c, a, 0);
   return 0;
 }

@@ -140,12 +140,7 @@ template <class Body>
   controller.b[0] = kCmlAddrController;
   if (CmlBeskAcquireConfigLock(ctx, controller, 5000) != 0) return -1;
   const int rc = body();
-  // The body's failure keeps its own record: a refused release must not
-  // take its place.
-  CmlFirstFailure failure;
-  if (rc != 0) failure.note();
-  (void)CmlBeskReleaseConfigLock(ctx, controller);  // the lock lapses by itself
-  if (rc != 0) (void)failure.result();  // puts the body's record back; rc says it failed
+  CmlBeskReleaseConfigLockAfter(ctx, controller, rc);
   return rc;
 }
 

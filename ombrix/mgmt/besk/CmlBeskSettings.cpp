@@ -43,14 +43,10 @@ int refuse(uint32_t apiCode) {
 template <class F>
 [[nodiscard]] int locked(CmlBeskContext *c, CmlAddress controller, F fn) {
   if (CmlBeskAcquireConfigLock(c, controller, kLockTimeoutMs) != 0) return -1;
+  // The change's result is the call's, and so is its failure's record
+  // (what it left set with it).
   const int rc = fn();
-  // The lock lapses by itself after its timeout; the change's result is
-  // the call's, and so is its failure's record (what it left set with it):
-  // a refused release must not take its place.
-  CmlFirstFailure failure;
-  if (rc != 0) failure.note();
-  (void)CmlBeskReleaseConfigLock(c, controller);
-  if (rc != 0) (void)failure.result();  // puts the change's record back; rc says it failed
+  CmlBeskReleaseConfigLockAfter(c, controller, rc);
   return rc;
 }
 
@@ -161,6 +157,13 @@ template <class F>
   int rc = lockRequest(c, controller, &fd, false, 0);
   (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
+}
+
+void CmlBeskReleaseConfigLockAfter(CmlBeskContext *c, CmlAddress controller, int rc) {
+  CmlFirstFailure failure;
+  if (rc != 0) failure.note();
+  (void)CmlBeskReleaseConfigLock(c, controller);  // the lock lapses by itself
+  (void)failure.result();  // puts the failed work's record back; the caller keeps rc
 }
 
 int CmlBeskSetDiagTriggerContinuous(CmlBeskContext *c, CmlAddress a) { return triggerWord(c, a, 0, 0x8000); }

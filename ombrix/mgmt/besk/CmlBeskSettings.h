@@ -16,6 +16,10 @@
 // parameter 0x403/61.
 [[nodiscard]] int CmlBeskAcquireConfigLock(CmlBeskContext *c, CmlAddress controller, uint32_t timeoutMs);
 [[nodiscard]] int CmlBeskReleaseConfigLock(CmlBeskContext *c, CmlAddress controller);
+// Gives the lock back after the work done under it ended with `rc`. The
+// lock lapses by itself, so a refused release decides nothing; work that
+// failed (rc != 0) keeps its own last-error record, not the release's.
+void CmlBeskReleaseConfigLockAfter(CmlBeskContext *c, CmlAddress controller, int rc);
 
 // Changes made under the lock (read, modify, write back).
 [[nodiscard]] int CmlBeskSetDiagTriggerContinuous(CmlBeskContext *c, CmlAddress controller);
