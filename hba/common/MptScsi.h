@@ -22,6 +22,9 @@ struct AB_SCSI_ADDRESS_S {
 
 inline constexpr uint32_t kMptErrBadDirection = 0x8104;
 inline constexpr uint32_t kMptScsiBusyRetries = 20;
+// The peripheral device type of a drive whose INQUIRY could not be read
+// ("unknown or no device type").
+inline constexpr uint8_t kScsiTypeNotKnown = 0x1F;
 inline constexpr uint32_t kMptScsiTimeout = 10;
 
 // One command of a pass-through record (header and data behind it, `room`

@@ -21,7 +21,6 @@ constexpr uint32_t kEndDevice = 1;
 constexpr uint32_t kTakenDevices = 0x4680;  // SATA device, STP target, SSP target, SEP
 constexpr uint8_t kAccessBlocked = 7;
 constexpr uint32_t kInquirySize = 96;
-constexpr uint8_t kTypeNotKnown = 0x1F;
 
 struct Held {
   void *data = nullptr;
@@ -97,7 +96,7 @@ void notePage(CABIRPDInfo *c, AB_IR_PD_INFO_S *pd, uint32_t status) {
     pd->enclIndex = static_cast<uint8_t>(d.EnclosureHandle);
   }
   pd->devHandle = d.DevHandle;
-  pd->deviceType = kTypeNotKnown;
+  pd->deviceType = hba::kScsiTypeNotKnown;
   c->m_readStatus[pd - c->m_irPdInfo] = status;
   c->m_typeReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
   notePage(c, pd, AB_SUCCESS);
@@ -318,7 +317,7 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   // state are read, so it is entered with them.
   rc = FireSCSIInquiry(address, sizeof inquiry, inquiry, 0, pd->physDiskNum != 0xFF);
   if (rc != AB_SUCCESS) DebugLog("AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n", pd->targetId, rc);
-  pd->deviceType = rc == AB_SUCCESS ? static_cast<uint8_t>(inquiry[0] & 0x0F) : kTypeNotKnown;
+  pd->deviceType = rc == AB_SUCCESS ? static_cast<uint8_t>(inquiry[0] & 0x0F) : hba::kScsiTypeNotKnown;
   pd->devHandle = d->DevHandle;
   c->m_readStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
   c->m_typeReadStatus[pd - c->m_irPdInfo] = rc;

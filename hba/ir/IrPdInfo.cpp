@@ -29,7 +29,6 @@ constexpr uint32_t kAllowMakeOnline = 1u << 0, kAllowMakeOffline = 1u << 1, kAll
 template <class T>
 using Read = PageRead<T>;
 
-constexpr uint8_t kTypeNotKnown = 0x1F;
 
 uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast<uint8_t>(rate - 7) : 0; }
 
@@ -236,7 +235,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
     // Nothing half-read is kept; the type it would give is the cache's.
     std::memset(info->inquiryData, 0, sizeof info->inquiryData);
-    info->inquiryData[0] = pd.deviceType == kTypeNotKnown ? 0 : pd.deviceType;
+    info->inquiryData[0] = pd.deviceType == hba::kScsiTypeNotKnown ? 0 : pd.deviceType;
     rc = failedRead(reads, AB_DRIVE_PAGE_INQUIRY, AB_DRIVE_UNREAD_INQUIRY, rc);
     if (rc != AB_SUCCESS) return rc;
   }
@@ -272,7 +271,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   info->enclosureIndex = pd.enclIndex;
   info->slotNumber = pd.slot;
   info->mediaErrorCount = 0;
-  info->scsiDeviceType = typeRead != AB_SUCCESS ? kTypeNotKnown : static_cast<uint8_t>(info->inquiryData[0] & 0x1F);
+  info->scsiDeviceType = typeRead != AB_SUCCESS ? hba::kScsiTypeNotKnown : static_cast<uint8_t>(info->inquiryData[0] & 0x1F);
   // The ports come from the topology: one that cannot be walked leaves
   // them unknown, which is no port 0.
   rc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);

@@ -24,7 +24,6 @@ constexpr uint8_t kAccessBlocked = 7;
 constexpr uint32_t kNvmeDevice = 3;
 constexpr uint32_t kInquirySize = 96;
 constexpr uint32_t kWriterHeld = 0xFFFF;
-constexpr uint8_t kTypeNotKnown = 0x1F;
 
 template <class Page>
 [[nodiscard]] uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, Page *out) {
@@ -65,7 +64,7 @@ void notePage(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t rc) {
                                   uint32_t rc) {
   pd->devHandle = handle;
   pd->deviceInfo = info;
-  pd->deviceType = kTypeNotKnown;
+  pd->deviceType = hba::kScsiTypeNotKnown;
   c->m_readStatus[pd - c->m_itPdInfo] = rc;
   c->m_typeReadStatus[pd - c->m_itPdInfo] = AB_SUCCESS;
   notePage(c, pd, AB_SUCCESS);
@@ -83,7 +82,7 @@ void notePage(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t rc) {
   hba::AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, handle, 0xFF};
   const uint32_t rc = hba::FireSCSIInquiry(ItMptLib(), address, sizeof inquiry, inquiry, 0, false);
   if (rc != AB_SUCCESS) DebugLog(kItLogFail, failLine, pd->targetId, rc);
-  pd->deviceType = rc == AB_SUCCESS ? PeripheralType(inquiry[0]) : kTypeNotKnown;
+  pd->deviceType = rc == AB_SUCCESS ? PeripheralType(inquiry[0]) : hba::kScsiTypeNotKnown;
   pd->devHandle = handle;
   pd->deviceInfo = info;
   c->m_readStatus[pd - c->m_itPdInfo] = AB_SUCCESS;

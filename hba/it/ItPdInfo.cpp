@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t kAllowLocate = 1u << 11, kAllowNoVolumes = 1u << 13;
 constexpr uint32_t kNvmeDevice = 3;
-constexpr uint8_t kTypeNotKnownInquiry = 0x1F;
 
 template <class T>
 struct Read {
@@ -214,7 +213,7 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
     DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
     // Nothing half-read is kept; the type it would give is the cache's.
     std::memset(info->inquiryData, 0, sizeof info->inquiryData);
-    info->inquiryData[0] = pd.deviceType == kTypeNotKnownInquiry ? 0 : pd.deviceType;
+    info->inquiryData[0] = pd.deviceType == hba::kScsiTypeNotKnown ? 0 : pd.deviceType;
     rc = failedRead(reads, AB_DRIVE_PAGE_INQUIRY, AB_DRIVE_UNREAD_INQUIRY, rc);
     if (rc != AB_SUCCESS) return rc;
   }
@@ -231,7 +230,7 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   rc = pd.deviceInfo == kNvmeDevice ? fillPcieDeviceInfo(ctrlId, info, pd, reads)
                                       : fillSasDeviceInfo(ctrlId, info, pd, positionRead, reads);
   if (rc != AB_SUCCESS) return rc;
-  if (typeRead != AB_SUCCESS) info->scsiDeviceType = kTypeNotKnownInquiry;
+  if (typeRead != AB_SUCCESS) info->scsiDeviceType = hba::kScsiTypeNotKnown;
   if (isDisk) {
     uint64_t last = 0;
     rc = hba::FireReadCapacity(lib, address, &last, false);
