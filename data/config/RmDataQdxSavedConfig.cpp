@@ -211,6 +211,7 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
   DcmdQdxDpParams add(kOpAddConfig, 0, 0, 0, record, file.configSize());
   if (const int status = controller_->execute(&add); status != 0) {
     made.configurationRefused = true;
+    made.refusedStatus = status;
     made.propertiesPutBack = putBackProperties(current);
     return status;
   }

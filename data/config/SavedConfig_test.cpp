@@ -278,8 +278,8 @@ TEST_F(SavedConfigTest, AFailedStepLeavesTheRestoreWholeOrNamesWhatIsLeft) {
        "(status 0x3)"},
       {"record refused, put-back refused",
        {once("0x04020000"), {{"opcode", "0x01020200"}, {"status", 3}, {"count", 1}, {"after", 1}}}, false, true, "",
-       "Configuration not written: the controller refused it; the controller properties written before it could "
-       "not be put back (status 0x3)"},
+       "Configuration not written: the controller refused it (status 0x3); the controller properties written "
+       "before it could not be put back (status 0x3)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,7 +12,7 @@ bool ConfigRestoreOutcome::partlyApplied() const {
 std::string ConfigRestoreOutcome::describe() const {
   if (!partlyApplied()) return std::string();
   if (configurationRefused)
-    return "Configuration not written: the controller refused it; " +
+    return withStatus("Configuration not written: the controller refused it", refusedStatus) + "; " +
            withStatus("the controller properties written before it could not be put back", propertiesPutBack);
   std::string text = "Configuration written to the adapter";
   if (hostNotTold) {

@@ -18,10 +18,11 @@ struct ConfigRestoreOutcome {
   // record's own refusal ended it.
   std::string stoppedBy;
   int stoppedStatus = 0;
-  // The controller refused the configuration record (its status is the
-  // result); the properties written before it were then put back, or
-  // propertiesPutBack is the status of the put-back that failed.
+  // The controller refused the configuration record with refusedStatus
+  // (also the result); the properties written before it were then put
+  // back, or propertiesPutBack is the status of the put-back that failed.
   bool configurationRefused = false;
+  int refusedStatus = 0;
   int propertiesPutBack = 0;
   // The configuration record was taken by the controller.
   bool configurationWritten = false;
