@@ -101,11 +101,13 @@ void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool i
     row["EID:Slt"] = Text(id + ":" + std::to_string(info[kSlot]));
   }
   row["DID"] = Number(static_cast<long>(deviceId));
-  row["State"] = Text(isEnclosure ? "-" : stateText(u16At(info, kFwState)));
-  row["DG"] = Number(0L);
   // A value resting on a read of the drive's own that failed is marked
   // where it would stand.
   const std::string unread(report::kUnread);
+  const bool membershipUnread = !isEnclosure && reads.lacks(AB_DRIVE_UNREAD_MEMBERSHIP);
+  row["State"] = Text(isEnclosure ? "-" : membershipUnread ? unread : stateText(u16At(info, kFwState)));
+  if (membershipUnread) row["DG"] = Text(unread);
+  else row["DG"] = Number(0L);
   const std::uint16_t blockSize = u16At(info, kBlockSize);
   const bool smallBlocks = blockSize == 0 || blockSize == 512;
   const bool sizeUnread = reads.lacks(AB_DRIVE_UNREAD_SIZE | AB_DRIVE_UNREAD_BLOCK_SIZE);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "ambrisol/AbLibCommand.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
@@ -610,7 +611,11 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     const bool foreign = (info[188] & 0x10) != 0;
     const std::uint16_t state = itcmd::u16At(info, 184);
     const bool failing = state == 1 || state == 16 || state == 17 || state == 20 || state == 32;
-    if (!foreign && !failing) {
+    // A drive whose membership was not read has neither its state nor its
+    // foreign mark: it is listed, its state marked, as one whose record
+    // cannot be read is.
+    const bool stateUnread = pageReads.lacks(AB_DRIVE_UNREAD_MEMBERSHIP);
+    if (!foreign && !failing && !stateUnread) {
       // Not listed: the reads that failed are still named (its state,
       // which chose it, rests on none of them), each with its status: the
       // drive's own and the enclosure page the cache could not read.

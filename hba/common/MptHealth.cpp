@@ -50,7 +50,14 @@ constexpr uint32_t kUnknown = 6 - 1;  // counter of status code 6
     health->memUncorrectableErrors = info->memUncorrectableErrors;
   }
   delete info;
-  health->pdGood = static_cast<uint16_t>(h.diskCount(ctrlId));
+  // A drive whose type is not known may be a good disk: the count stands
+  // with the drives whose type was read, and the answer is that read's.
+  uint32_t typeUnread = AB_SUCCESS;
+  health->pdGood = static_cast<uint16_t>(h.diskCount(ctrlId, &typeUnread));
+  if (typeUnread != AB_SUCCESS) {
+    MptLog(L, kMptLogFail, "GetCtrlHealth: a drive's device type could not be read, rval 0x%x\n", typeUnread);
+    if (failed == AB_SUCCESS) failed = typeUnread;
+  }
 
   auto *status = static_cast<uint8_t *>(std::malloc(kMptSesPageBuffer));
   auto *list = new (std::nothrow) QdxEnclList;

@@ -18,8 +18,11 @@ struct HealthLib {
   const SesLib *ses;
   ResultFunction<bool(uint32_t ctrlId)> known;
   ResultFunction<uint32_t(uint32_t ctrlId, QdxCtrlInfo *info)> ctrlInfo;
-  // Disks among the drive cache's records that hold a device.
-  ResultFunction<uint32_t(uint32_t ctrlId)> diskCount;
+  // Disks among the drive cache's records that hold a device. A record
+  // whose device type could not be read is not counted: `typeUnread` gets
+  // the status of the first such record's INQUIRY (0 when none), for the
+  // count is then not wholly known.
+  ResultFunction<uint32_t(uint32_t ctrlId, uint32_t *typeUnread)> diskCount;
   // The controller at a table position (false when none) and its mutex.
   ResultFunction<bool(uint32_t position, uint32_t *ctrlId)> at;
   ResultFunction<uint32_t(uint32_t ctrlId)> lock;

@@ -70,7 +70,8 @@ namespace {
 
 bool known(uint32_t ctrlId) { return gABSystemIR.GetCtrl(ctrlId) != nullptr; }
 
-[[nodiscard]] uint32_t diskCount(uint32_t ctrlId) {
+[[nodiscard]] uint32_t diskCount(uint32_t ctrlId, uint32_t *typeUnread) {
+  *typeUnread = AB_SUCCESS;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return 0;
   // Disks among the first entries of the drive cache, as many as hold a device.
@@ -80,6 +81,10 @@ bool known(uint32_t ctrlId) { return gABSystemIR.GetCtrl(ctrlId) != nullptr; }
   uint32_t disks = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const AB_IR_PD_INFO_S &pd = cache.m_irPdInfo[i];
+    if (const uint32_t typeRead = cache.m_typeReadStatus[i]; typeRead != AB_SUCCESS) {
+      if (*typeUnread == AB_SUCCESS) *typeUnread = typeRead;
+      continue;
+    }
     if (pd.deviceType == 0 && pd.physDiskState != 1 && pd.physDiskState != 2) ++disks;
   }
   ReleaseReadAccess();

@@ -420,6 +420,37 @@ TEST_F(IrEnclMonitor, ControllerAndSystemHealth) {
 }
 
 
+// A drive whose device type the cache could not read (its INQUIRY at
+// discovery) may be a good disk: the health counts the drives whose type
+// was read, fills the rest, and answers that INQUIRY's status.
+TEST_F(IrEnclMonitor, HealthWithADriveOfUnknownType) {
+  const struct Row {
+    const char *what;
+    nlohmann::json hook;
+  } rows[] = {
+      // The members are asked through RAID pass-through: the first SCSI IO
+      // INQUIRY after the enclosure's is a drive of no volume's.
+      {"a drive's INQUIRY", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 1}}},
+      {"the last device's INQUIRY",
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 3}}},
+  };
+  for (const Row &r : rows) {
+    hookOnce(r.hook);
+    fresh([&] {
+      init();
+      Cmd h(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+      EXPECT_EQ(h.send(), 0x8017) << r.what;
+      const auto &got = h.as<AB_CTRL_HEALTH_S>();
+      EXPECT_EQ(got.pdGood, 5) << r.what << ": the disks whose type was read";
+      EXPECT_EQ(got.ldOptimal + got.ldDegraded + got.ldOffline, 1) << r.what << ": the rest is filled";
+      EXPECT_EQ(got.enclCount, 1) << r.what;
+      Cmd sys(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_SYSTEM_HEALTH, 0, sizeof(AB_SYSTEM_HEALTH_S));
+      EXPECT_EQ(sys.send(), 0x8017) << r.what;
+      EXPECT_EQ(sys.as<AB_SYSTEM_HEALTH_S>().ctrl[0].pdGood, 5) << r.what;
+    });
+  }
+}
+
 TEST_F(IrEnclMonitor, CommunicationPortsLostAndRestored) {
   ASSERT_TRUE(hwsim::control::editState(
       [](nlohmann::json &s) {

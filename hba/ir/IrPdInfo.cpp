@@ -129,16 +129,23 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   AB_PD_VOL_INFO_T vol;
   // A disk whose volume cannot be read is not shown as a free one (its
   // state would read unconfigured and invite a new volume on it).
+  // When the caller keeps the drive's reads, the rest of the record is
+  // still read (addressed as a drive outside volumes) with its state and
+  // what rests on its membership marked not known.
   const uint32_t volRc = IsPdInVol(ctrlId, pd.devHandle, &vol);
-  if (volRc != AB_SUCCESS) {
+  const bool membershipRead = volRc == AB_SUCCESS;
+  if (!membershipRead) {
     DebugLog("GetPDInfoFunc: GetPDVolumeInfo failed, deviceId %d, rval %x\n", deviceId, volRc);
-    return volRc;
+    const uint32_t rc = failedRead(reads, 0, AB_DRIVE_UNREAD_MEMBERSHIP, volRc);
+    if (rc != AB_SUCCESS) return rc;
   }
   uint32_t kind = vol.configKind;
   bool spare = false;
   Mpi2RaidPhysDiskPage0 disk{};
   uint8_t physDiskNum = 0xFF;
-  if (kind) {
+  if (!membershipRead) {
+    // Neither a member nor a spare can be told apart from a free drive.
+  } else if (kind) {
     disk = vol.physDiskPage0;
     physDiskNum = disk.PhysDiskNum;
   } else {
@@ -382,7 +389,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     rc = failedRead(reads, AB_DRIVE_PAGE_MEDIUM, AB_DRIVE_UNREAD_MEDIUM, rc);
     if (rc != AB_SUCCESS) return rc;
   }
-  if (raid && kind == 0 && reads) {
+  if (raid && kind == 0 && membershipRead && reads) {
     // A permission that cannot be found is no refusal: its status is kept
     // apart, the rest of the record is still read.
     // It rests on the device page too: one not read is its status.

@@ -68,7 +68,8 @@ const hba::SesLib &ses() {
 
 bool known(uint32_t ctrlId) { return CABSystem_GetCtrl(ctrlId) != nullptr; }
 
-[[nodiscard]] uint32_t diskCount(uint32_t ctrlId) {
+[[nodiscard]] uint32_t diskCount(uint32_t ctrlId, uint32_t *typeUnread) {
+  *typeUnread = AB_SUCCESS;
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) return 0;
   // Among the first n records, n being the records that hold a device.
@@ -77,6 +78,10 @@ bool known(uint32_t ctrlId) { return CABSystem_GetCtrl(ctrlId) != nullptr; }
   WaitAndGetReadAccess(0);
   for (uint32_t i = 0; i < n; ++i) {
     const AB_IT_PD_INFO_S &pd = ctrl->pdInfo.m_itPdInfo[i];
+    if (const uint32_t typeRead = ctrl->pdInfo.m_typeReadStatus[i]; typeRead != AB_SUCCESS) {
+      if (*typeUnread == AB_SUCCESS) *typeUnread = typeRead;
+      continue;
+    }
     if (pd.deviceType == 0 && pd.physDiskState != 1 && pd.physDiskState != 2) ++disks;
   }
   ReleaseReadAccess();

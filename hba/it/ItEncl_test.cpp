@@ -253,5 +253,34 @@ TEST_F(ItEncl, HealthOfTheAdapterAndOfTheLibrary) {
   });
 }
 
+// A drive whose device type the cache could not read (its INQUIRY at
+// discovery) may be a good disk: the health counts the drives whose type
+// was read, fills the rest, and answers that INQUIRY's status.
+TEST_F(ItEncl, HealthWithADriveOfUnknownType) {
+  const struct Row {
+    const char *what;
+    nlohmann::json hook;
+  } rows[] = {
+      {"the NVMe disk's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}}},
+      {"the last SAS disk's INQUIRY",
+       {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 4}}},
+  };
+  for (const Row &r : rows) {
+    hookOnce(r.hook);
+    fresh([&] {
+      initIt();
+      Cmd h(AB_CTRL_CMD_TYPE, 20, kIt, sizeof(AB_CTRL_HEALTH_S));
+      EXPECT_EQ(static_cast<uint32_t>(send(h)), 0x8017u) << r.what;
+      const auto &got = h.as<AB_CTRL_HEALTH_S>();
+      EXPECT_EQ(got.pdGood, 3) << r.what << ": the disks whose type was read";
+      ASSERT_EQ(got.enclCount, 1) << r.what;
+      EXPECT_EQ(got.encl[0].fans.counter[0], 3) << r.what << ": the rest is filled";
+      Cmd sys(AB_SYSTEM_CMD_TYPE, 5, 0, sizeof(AB_SYSTEM_HEALTH_S));
+      EXPECT_EQ(static_cast<uint32_t>(send(sys)), 0x8017u) << r.what;
+      EXPECT_EQ(sys.as<AB_SYSTEM_HEALTH_S>().ctrl[0].pdGood, 3) << r.what;
+    });
+  }
+}
+
 }  // namespace
 }  // namespace ittest

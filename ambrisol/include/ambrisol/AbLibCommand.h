@@ -322,6 +322,11 @@ enum AB_DRIVE_UNREAD : uint16_t {
   AB_DRIVE_UNREAD_PROTECTION = 0x800,
   AB_DRIVE_UNREAD_PHYSICAL_SECTOR = 0x1000,
   AB_DRIVE_UNREAD_SECTOR_SUPPORT = 0x2000,
+  // Named by its bit alone too: whether the drive is a volume's member,
+  // which rests on the adapter's IOC page 6 (whether it holds volumes)
+  // and its RAID volume pages: the drive's state, its drive group, its
+  // volume bits and what it may be made are not known.
+  AB_DRIVE_UNREAD_MEMBERSHIP = 0x4000,
 };
 
 // What a PD/0 record's reads left unread: the failed reads, the values
