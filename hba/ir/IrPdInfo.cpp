@@ -126,7 +126,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
 
   // Configuration kind: 1 member of an active volume or spare, 2 of an
   // inactive (foreign) one, 0 none.
-  AB_PD_VOL_INFO_T vol;
+  AB_PD_VOL_INFO_T vol{};
   // A disk whose volume cannot be read is not shown as a free one (its
   // state would read unconfigured and invite a new volume on it).
   // When the caller keeps the drive's reads, the rest of the record is
@@ -139,7 +139,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     const uint32_t rc = failedRead(reads, 0, AB_DRIVE_UNREAD_MEMBERSHIP, volRc);
     if (rc != AB_SUCCESS) return rc;
   }
-  uint32_t kind = vol.configKind;
+  uint32_t kind = membershipRead ? vol.configKind : 0;
   bool spare = false;
   Mpi2RaidPhysDiskPage0 disk{};
   uint8_t physDiskNum = 0xFF;
