@@ -246,6 +246,11 @@ void nameFailedRequest() {
 
 }  // namespace
 
+VOID NameFailedRequestAndClear() {
+    nameFailedRequest();
+    PalClearFailedRequest();
+}
+
 [[nodiscard]] BOOLEAN ExecuteCommand() {
     U16 status = 0;
     U32 logInfo = 0;

@@ -63,6 +63,11 @@ U8 CreateCommand(U32 opcode);
 VOID PurgeCommandList();
 [[nodiscard]] BOOLEAN GetNextCommand();
 [[nodiscard]] BOOLEAN ExecuteCommand();
+// Names the first request that failed since the last clear (what it asked
+// and its status), then clears it: a command that works on one adapter
+// after another names each adapter's failure where it happened, and the
+// next adapter's failure is not hidden behind it.
+VOID NameFailedRequestAndClear();
 // Whether a command of this class is still queued.
 [[nodiscard]] BOOLEAN IsClassQueued(U32 opClass);
 // Makes the current command the queued firmware flash (the class's list

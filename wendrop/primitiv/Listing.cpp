@@ -337,7 +337,10 @@ struct FirstPageFailure {
 }
 
 // The all-adapter loops go on past a failing adapter and report the run
-// failed when any adapter failed.
+// failed when any adapter failed. Each adapter's failed request is named
+// in that adapter's part of the report, with its status: the command's
+// closing lines name one request only, and a later adapter's failure would
+// go unnamed behind an earlier one.
 [[nodiscard]] BOOLEAN FlashFwAllAdapters(U32, U16* status, U32* logInfo) {
     bool all = true;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
@@ -346,15 +349,20 @@ struct FirstPageFailure {
             continue;
         }
         // An adapter its driver still holds is not flashed.
+        PalClearFailedRequest();
         if (!selectEntry(entry)) {
             all = false;
+            NameFailedRequestAndClear();
             continue;
         }
         PrintClass(OUTPUT_SILENT, "\n\tAttempting to flash firmware to " WD_MAKER " SAS %s:\n\n",
                    GetChipName());
         *status = 0;
         *logInfo = 0;
-        if (!FlashOpEnter(entry->adapterHandle, status, logInfo)) all = false;
+        if (!FlashOpEnter(entry->adapterHandle, status, logInfo)) {
+            all = false;
+            NameFailedRequestAndClear();
+        }
     }
     return all ? TRUE : FALSE;
 }
@@ -366,8 +374,10 @@ struct FirstPageFailure {
             all = false;
             continue;
         }
+        PalClearFailedRequest();
         if (!selectEntry(entry)) {
             all = false;
+            NameFailedRequestAndClear();
             continue;
         }
         BOOLEAN operational = EnsureIOCOperational(TRUE);
@@ -377,11 +387,15 @@ struct FirstPageFailure {
             PrintClass(OUTPUT_SILENT, "\n\tSkipping Controller " WD_MAKER " SAS %s it is not operational!\n\n",
                        GetChipName());
             all = false;
+            NameFailedRequestAndClear();
             continue;
         }
         *status = 0;
         *logInfo = 0;
-        if (!FlashBios(entry->adapterHandle, status, logInfo, FALSE)) all = false;
+        if (!FlashBios(entry->adapterHandle, status, logInfo, FALSE)) {
+            all = false;
+            NameFailedRequestAndClear();
+        }
     }
     return all ? TRUE : FALSE;
 }
@@ -395,8 +409,10 @@ struct FirstPageFailure {
             all = false;
             continue;
         }
+        PalClearFailedRequest();
         if (!selectEntry(entry)) {
             all = false;
+            NameFailedRequestAndClear();
             continue;
         }
         PrintClass(OUTPUT_SILENT, "\n\tAttempting to Reset adapter " WD_MAKER " SAS %s:\n\n",
@@ -411,6 +427,7 @@ struct FirstPageFailure {
         } else {
             PrintClass(OUTPUT_SILENT, "\t\tAdapter reset Failed!.\n\n");
             all = false;
+            NameFailedRequestAndClear();
         }
     }
     return all ? TRUE : FALSE;
