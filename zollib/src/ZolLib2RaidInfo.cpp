@@ -497,15 +497,15 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
   // A volume whose progress alone could not be read is handed over too,
   // the indicator's failed read the answer: that read tells the progress
-  // unread. One read in part besides is not: its marks would tell only
-  // the first failure.
-  const bool progressUnread =
-      status && !marked && ZolTailOf(state, status).Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR;
+  // unread. So is one read in part besides, the indicator's read named
+  // after the first failure.
+  const bool progressUnread = status && ZolTailOf(state, status).Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR;
   if (status && !marked && !progressUnread) return status;
   if (status && marked) {
     // The first failure stays the answer; the status read is named after it.
     const ZolFailedReads later = ZolFailedReadsOf(state, status);
     for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
+    if (progressUnread && out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
     return ZolAnswerFailedReads(state, failed);
   }
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
