@@ -497,15 +497,15 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
   // A volume whose progress alone could not be read is handed over too,
   // the indicator's failed read the answer: that read tells the progress
-  // unread. One read in part besides is not: its marks would tell only
-  // the first failure.
-  const bool progressUnread =
-      status && !marked && ZolTailOf(state, status).Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR;
+  // unread. So is one read in part besides, the indicator's read named
+  // after the first failure.
+  const bool progressUnread = status && ZolTailOf(state, status).Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR;
   if (status && !marked && !progressUnread) return status;
   if (status && marked) {
     // The first failure stays the answer; the status read is named after it.
     const ZolFailedReads later = ZolFailedReadsOf(state, status);
     for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
+    if (progressUnread && out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
     return ZolAnswerFailedReads(state, failed);
   }
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
@@ -659,30 +659,29 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     }
   }
   ZOLLIB2_SCSI_PASSTHRU work{};
+  // A disk whose capacity cannot be read has no size to show: it is marked
+  // so, and its type and the rest of its identity are still read. The
+  // capacity's failure is then the answer; the place's own read, which the
+  // capacity's line only mentions, is named after it.
+  ZolFailedReads first;
   status = ZolReadCapacity(state, &h, &work, out);
   if (status) {
-    out->IdentityUnread = 0;
-    if (!address.status) return status;
-    // The capacity's failure is the answer; the place's own read, which
-    // its line only mentions, is named after it.
-    ZolFailedReads reads = ZolFailedReadsOf(state, status);
-    if (address.read.Kind != ZOLLIB2_FAILED_READ_NONE) reads.Add(address.read);
-    return ZolAnswerFailedReads(state, reads);
+    out->IdentityUnread |= ZOLLIB2_IDENTITY_CAPACITY_UNREAD;
+    first = ZolFailedReadsOf(state, status);
   }
+  if (address.status) first.Add(ZolPagesFailedRead(address));
   uint8_t data[255] = {};
   status = ZolInquiry(state, &h, &work, false, 0, data);
   if (status) {
-    // The disk's capacity and its configuration's inquiry fields are
-    // known; its type and what follows are not.
+    // The disk's configuration's inquiry fields are known; its type and
+    // what follows are not.
     out->IdentityUnread |= ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
-    if (!address.status) return status;
-    // The place's read stays the first failure; the INQUIRY that failed
-    // besides is named after it (the disk by its firmware handle).
+    if (first.count == 0) return status;
+    // The INQUIRY that failed besides is named after the reads above (the
+    // disk by its firmware handle when its place is unread).
     ZolNoteDriveReadFailed(state, ZOLLIB2_FAILED_READ_DRIVE_INQUIRY, kZolScsiInquiry, *out, status);
-    ZolFailedReads reads;
-    reads.Add(ZolPagesFailedRead(address));
-    reads.Add(state->FailedRead);
-    return ZolAnswerFailedReads(state, reads);
+    first.Add(state->FailedRead);
+    return ZolAnswerFailedReads(state, first);
   }
   std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
   // A serial number, medium or identifier that cannot be read leaves the
@@ -690,7 +689,10 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, out);
   ZolFillMedium(state, &h, &work, out, &pages);
   ZolFillIdentifier(state, &h, &work, out, &pages);
-  return ZolIdentityAnswer(state, out, address.status ? address : pages, QOV_STATUS_SUCCESS);
+  if (!(out->IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD))
+    return ZolIdentityAnswer(state, out, address.status ? address : pages, QOV_STATUS_SUCCESS);
+  if (pages.status) first.Add(ZolPagesFailedRead(pages));
+  return ZolAnswerFailedReads(state, first);
 }
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,

@@ -347,6 +347,9 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         QOV_STATUS status;
         ZOLLIB2_IOC_STATUS ioc;
         ZOLLIB2_FAILED_READ read;
+        // The reads that failed besides the first, each named after it.
+        ZOLLIB2_FAILED_READ further[4];
+        U32 furtherCount;
       } unread[ZOLLIB2_MAX_PHYS_DISKS] = {};
       U32 unreadCount = 0;
       for (U32 j = 0; j < config.NumPhysDisks; ++j) {
@@ -376,6 +379,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
           PalMpiGetLastError(&u.ioc);
           u.read.Size = sizeof u.read;
           PalMpiGetFailedRead(&u.read);
+          u.furtherCount = PalMpiGetFurtherFailedReads(u.further, sizeof u.further / sizeof u.further[0]);
         }
         PalMemFree(member);
       }
@@ -383,8 +387,10 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       for (U32 k = 0; k < unreadCount; ++k) {
         PalPrintToConsole("%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
                           TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unread[k].index), unread[k].status);
-        if (unread[k].read.Status == unread[k].status) PrintReadLine(unread[k].read);
+        const bool named = unread[k].read.Status == unread[k].status && PrintReadLine(unread[k].read);
         PrintIocStatusOf(unread[k].ioc);
+        for (U32 f = 0; named && f < unread[k].furtherCount; ++f)
+          if (PrintReadLine(unread[k].further[f])) PrintIocStatusOf(unread[k].further[f].IocStatus);
         gDisplayLost = TRUE;
       }
     }

@@ -42,7 +42,8 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
 
 }  // namespace
 
-[[nodiscard]] BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume) {
+[[nodiscard]] BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume,
+                                        bool progressUnread) {
   const ZOLLIB2_RAID_VOLUME_STATUS &s = volume->RaidStatus;
   PalPrintToConsole("IR Volume %d\n", static_cast<int>(i + 1));
   PalPrintToConsole("  Volume ID                               : %d\n", static_cast<int>(volume->RaidConfig.DevHandle));
@@ -69,7 +70,11 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
   // A failed volume shows no progress.
   progress = progress && s.VolumeState != ZolLib2RaidVolStateFailed;
 #endif
-  if (progress) {
+  if (progress && progressUnread) {
+    PalPrintToConsole("  Volume size (in sectors)                : Unread\n");
+    PalPrintToConsole("  Number of remaining sectors             : Unread\n");
+    PalPrintToConsole("  Percentage complete                     : Unread\n");
+  } else if (progress) {
     if (s.TotalBlocks != 0) {
       const auto total = static_cast<long long>(s.TotalBlocks);
       const auto remaining = static_cast<long long>(s.BlocksRemaining);
@@ -115,6 +120,9 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
     if (volume == nullptr) return 0;
     U32 size = sizeof(ZOLLIB2_RAID_VOLUME_INFO);
     status = PalMpiGetRaidVolumeInfo(nullptr, i, adapter, TRUE, volume, &size);
+    // A volume whose progress indicator could not be read is shown with
+    // the rest, its progress unread.
+    const bool progressUnread = VolumeProgressUnread(status);
     if (status != QOV_STATUS_SUCCESS) {
       PalPrintToConsole("%s(%d): failure getting Raid Volume Info for Volume Index=%d; ZOLLIB Status = %#010x \n",
                         TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(PtrControllerInfo->IocNumber), static_cast<int>(i),
@@ -123,12 +131,12 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
       // The volumes after it are shown, and one read in part with what was
       // read; the command fails at its end.
       failed = true;
-      if (!VolumeReadInPart(status, *volume)) {
+      if (!VolumeReadInPart(status, *volume) && !progressUnread) {
         PalMemFree(volume);
         continue;
       }
     }
-    if (!PrintVolumeStatus(PtrControllerInfo, i, volume)) failed = true;
+    if (!PrintVolumeStatus(PtrControllerInfo, i, volume, progressUnread)) failed = true;
     PalMemFree(volume);
   }
   return failed ? 0 : 1;

@@ -64,8 +64,11 @@ void DisplayLostReads(QOV_STATUS status);
 // check named through DisplayLost, when the check failed.
 [[nodiscard]] BOOLEAN PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr);
 // STATUS's lines of volume index i; FALSE when a running operation reports
-// no blocks on an enabled volume or the PI check failed.
-[[nodiscard]] BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume);
+// no blocks on an enabled volume or the PI check failed. `progressUnread`:
+// the volume's progress indicator could not be read (its read is named by
+// the caller), so a running operation's progress lines are marked unread.
+[[nodiscard]] BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume,
+                                        bool progressUnread);
 // BIOS page 2 in effect into `page` (112 bytes); TRUE when it was read,
 // else reported through DisplayLost.
 [[nodiscard]] BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page);

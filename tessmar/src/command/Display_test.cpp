@@ -112,7 +112,7 @@ TEST(PrintVolumeStatus, ShowsTheOperationAndItsProgress) {
   for (const VolumeCase &c : cases) {
     ZOLLIB2_RAID_VOLUME_INFO v = volumeOf(c);
     testing::internal::CaptureStdout();
-    const BOOLEAN got = PrintVolumeStatus(&ctx, 2, &v);
+    const BOOLEAN got = PrintVolumeStatus(&ctx, 2, &v, false);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(got, c.result) << c.name;
     EXPECT_EQ(out, "IR Volume 3\n  Volume ID                               : 511\n" + c.lines) << c.name;

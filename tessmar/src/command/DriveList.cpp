@@ -123,10 +123,13 @@ bool placeRead(const ZOLLIB2_DRIVER_DEVICE_INFO &d) { return (d.IdentityUnread &
 bool usableInPart(const ZOLLIB2_DEVICE_INFO &record) {
   return record.DriverDeviceInfo.IdentityUnread != 0 && placeRead(record.DriverDeviceInfo);
 }
+// A member or hot spare whose capacity could not be read is not taken: the
+// commands that look a disk up weigh its size against the others'.
 bool usableInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record) {
   const U8 config = record.RaidPhysDiskConfig.Unread;
   return (record.DriverDeviceInfo.IdentityUnread != 0 || config != 0) && placeRead(record.DriverDeviceInfo) &&
-         (config & ZOLLIB2_PHYSDISK_PAGE_UNREAD) == 0;
+         (config & ZOLLIB2_PHYSDISK_PAGE_UNREAD) == 0 &&
+         (record.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) == 0;
 }
 
 // Puts a record just read into its list, with the failure of its identity

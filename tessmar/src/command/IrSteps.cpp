@@ -171,6 +171,21 @@ bool PhysDiskReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_PHYSDISK_INFO &dis
   return status != QOV_STATUS_SUCCESS && (disk.DriverDeviceInfo.IdentityUnread != 0 || disk.RaidPhysDiskConfig.Unread != 0);
 }
 
+bool VolumeProgressUnread(QOV_STATUS status) {
+  if (status == QOV_STATUS_SUCCESS) return false;
+  if (VolumeProgressAloneUnread(status)) return true;
+  ZOLLIB2_FAILED_READ read{};
+  read.Size = sizeof read;
+  PalMpiGetFailedRead(&read);
+  if (read.Status != status) return false;
+  // The indicator's read, after the reads of a volume read in part.
+  ZOLLIB2_FAILED_READ further[4] = {};
+  const U32 count = PalMpiGetFurtherFailedReads(further, sizeof further / sizeof further[0]);
+  for (U32 i = 0; i < count; ++i)
+    if (further[i].Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR) return true;
+  return false;
+}
+
 bool VolumeProgressAloneUnread(QOV_STATUS status) {
   if (status == QOV_STATUS_SUCCESS) return false;
   ZOLLIB2_FAILED_READ read{};

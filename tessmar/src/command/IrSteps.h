@@ -60,6 +60,10 @@ VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLI
 // over whole but for its progress, the RAID Volume progress indicator
 // being what could not be read.
 [[nodiscard]] bool VolumeProgressAloneUnread(QOV_STATUS status);
+// Whether a volume read that answered `status` (read just now) could not
+// read the progress indicator, alone or after the reads of a volume read
+// in part: the record came back with the rest.
+[[nodiscard]] bool VolumeProgressUnread(QOV_STATUS status);
 // Whether a member or hot-spare record whose read answered `status` came
 // back with what was read: its identity, host address or paths alone
 // failed, its marks telling which.
