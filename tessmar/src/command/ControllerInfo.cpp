@@ -177,6 +177,13 @@ CONTROLLER_PAGE_READ pageRead(CONTROLLER_PAGE page, QOV_STATUS status) {
       // The controller is there (the library lists it): it could not be
       // read, which is not "not found".
       PrintUnreadableController(ControllerNumber, read != QOV_STATUS_SUCCESS ? read : QOV_STATUS_FAILED);
+      // The read that failed, with what the library and the firmware said.
+      if (read != QOV_STATUS_SUCCESS)
+        PalPrintToConsole("%s: failure reading IOC Facts; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                          static_cast<unsigned>(read));
+      else
+        PalPrintToConsole("%s: failure reading IOC Facts\n", TESSMAR_PROGRAM_NAME_ERR);
+      PrintIocStatusOf(iocStatus);
       PalMemFree(info);
       PalMemFree(man10);
       PalMemFree(ioc6);
