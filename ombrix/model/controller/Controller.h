@@ -257,7 +257,7 @@ class Controller : public Object {
   const std::map<std::string, Port*>& listedPorts() const;
   // A port list that could not be read, named on standard error with the
   // run marked failed; true when it was.
-  bool namePortListFailure() const;
+  [[nodiscard]] bool namePortListFailure() const;
   void printBatteryTable();
 
   // ---- maintenance ----
