@@ -53,11 +53,21 @@ Controller::Controller(const std::string& name, int number, CmlAddress address)
       phyListFailure = ControllerUnread(failure, "The PHYs of /" + name + " could not be listed");
     }
   };
+  // The ports likewise: what names a port fails with the list's failure,
+  // and the controller's own values still stand.
+  const auto loadPortsOrNote = [this, &name] {
+    try {
+      loadPorts();
+    } catch (const QZ_Exception& failure) {
+      if (failure.getCode() != 0) throw;
+      deleteTable(ports);
+      portListFailure = ControllerUnread(failure, "The ports of /" + name + " could not be listed");
+    }
+  };
   try {
     reading = "The units of /" + name + " could not be listed";
     loadUnits();
-    reading = "The ports of /" + name + " could not be listed";
-    loadPorts();
+    loadPortsOrNote();
     if (code > 7) {
       loadPhysOrNote();
       loadEnclosures();
@@ -284,7 +294,20 @@ LogicalDisk* Controller::getUnit(const std::string& key) const {
     throw QZ_Exception(unread->second.getWhat() + ": " + oneLine(unread->second));
   return findInTable(units, key, 6);
 }
-Port* Controller::getPort(const std::string& key) const { return findInTable(ports, key, 9); }
+Port* Controller::getPort(const std::string& key) const { return findInTable(listedPorts(), key, 9); }
+
+bool Controller::namePortListFailure() const {
+  if (!portListFailure) return false;
+  std::cout.flush();
+  std::cerr << portListFailure->getWhat() << ": " << oneLine(*portListFailure) << std::endl;
+  if (theShell != nullptr) theShell->noteFailure();
+  return true;
+}
+
+const std::map<std::string, Port*>& Controller::listedPorts() const {
+  if (namePortListFailure()) throw NamedFailure(*portListFailure);
+  return ports;
+}
 Phy* Controller::getPhy(const std::string& key) const {
   if (phyListFailure) {
     std::cout.flush();

@@ -252,6 +252,12 @@ class Controller : public Object {
   void showPortTablePaged(int rowsPerPage);
   // The ports the table lists: those the controller was built with.
   uint32_t portTableCount() const;
+  // The port objects; a port list that could not be read is named on
+  // standard error and raised (NamedFailure).
+  const std::map<std::string, Port*>& listedPorts() const;
+  // A port list that could not be read, named on standard error with the
+  // run marked failed; true when it was.
+  [[nodiscard]] bool namePortListFailure() const;
   void printBatteryTable();
 
   // ---- maintenance ----
@@ -479,6 +485,10 @@ class Controller : public Object {
   // A PHY list (newer generations) that could not be read: raised, with
   // what could not be read, when a PHY is named; named by the summary row.
   std::optional<ControllerUnread> phyListFailure;
+  // A port list that could not be read: raised, with what could not be
+  // read, when a port or the port table is asked for; named by the
+  // summary row, whose cells do not come from the port objects.
+  std::optional<ControllerUnread> portListFailure;
   // An enclosure list that could not be read at all, raised when an
   // enclosure is named; the enclosures whose positions could not be probed,
   // by key, with the failure raised when they are named.

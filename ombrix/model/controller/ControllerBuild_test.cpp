@@ -96,12 +96,49 @@ TEST_F(ControllerBuild, AUnitThatCannotBeReadKeepsItsPlace) {
 TEST_F(ControllerBuild, ALibraryFailureWhileLoadingEndsTheConstruction) {
   json c = besk(0, 8);
   useControllers(json::array({c}));
-  addHook({{"qzParam", "0x403/3"}, {"fwError", "0x010C"}});
+  // The unit list.
+  addHook({{"qzParam", "0x3/3"}, {"fwError", "0x010C"}});
   std::string error, out, err;
   auto controller = build(8, &error, &out, &err);
   EXPECT_FALSE(controller);
   EXPECT_EQ(error, cmltest::lastErrorText() + "\n");
   EXPECT_NE(error, "\n");
+}
+
+// A port count that cannot be read leaves the controller built without
+// ports: naming a port, or asking for the port table, names the list's
+// failure and fails; the unit table still stands.
+TEST_F(ControllerBuild, AnUnreadPortListLeavesTheControllerBuilt) {
+  const std::string listFailure =
+      "The ports of /c0 could not be listed: (0x03:0x010C): Parameter index does not exist\n";
+  for (const int generation : {8, 4}) {
+    useControllers(json::array({besk(0, generation)}));
+    addHook({{"qzParam", "0x403/3"}, {"fwError", "0x010C"}});
+    std::string error, out, err;
+    auto controller = build(generation, &error, &out, &err);
+    ASSERT_TRUE(controller) << generation << ": " << error;
+    EXPECT_EQ(out + err, "") << generation;
+    std::string failure;
+    bool named = false;
+    CapturedStreams streams;
+    try {
+      (void)controller->getPort("p0");
+    } catch (const QZ_Exception& e) {
+      failure = e.getMessage();
+      named = alreadyNamed(e);
+    }
+    EXPECT_EQ(failure, "(0x03:0x010C): Parameter index does not exist \n") << generation;
+    EXPECT_TRUE(named) << generation;
+    EXPECT_EQ(streams.err(), listFailure) << generation;
+    CapturedStreams table;
+    controller->showPortTable();
+    EXPECT_EQ(table.out(), "") << generation;
+    EXPECT_EQ(table.err(), listFailure) << generation;
+    CapturedStreams units;
+    controller->showUnitTable();
+    EXPECT_NE(units.out().find("Unit  UnitType"), std::string::npos) << generation;
+    EXPECT_EQ(units.err(), "") << generation;
+  }
 }
 
 // The PHY count is asked on generations above 7, on generation 7 only when

@@ -223,27 +223,30 @@ int Controller::printPerformanceMonitorConfig() {
 void Controller::printExtendedDriveStats() {
   std::cout << "Extended Drive Statistics for /c" << number << " ...\n";
   printExtendedTableHead();
-  for (size_t i = 0; i < ports.size(); ++i) {
-    auto port = ports.find(objectName('p', i));
-    if (port != ports.end()) port->second->showExtendedStats(false);
+  const auto& listed = listedPorts();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    auto port = listed.find(objectName('p', i));
+    if (port != listed.end()) port->second->showExtendedStats(false);
   }
 }
 
 void Controller::printRunningAverageStats() {
   std::cout << "Requested data: Running Average Drive Statistics" << "\n";
   printStatisticsTableHead();
-  for (size_t i = 0; i < ports.size(); ++i) {
-    auto port = ports.find(objectName('p', i));
-    if (port != ports.end()) port->second->showRunningAverageStats(false, 0);
+  const auto& listed = listedPorts();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    auto port = listed.find(objectName('p', i));
+    if (port != listed.end()) port->second->showRunningAverageStats(false, 0);
   }
 }
 
 void Controller::printInstantaneousStats() {
   std::cout << "Requested data: Instantaneous Drive Statistics" << "\n";
   printStatisticsTableHead();
-  for (size_t i = 0; i < ports.size(); ++i) {
-    auto port = ports.find(objectName('p', i));
-    if (port != ports.end()) port->second->showInstantStats(false);
+  const auto& listed = listedPorts();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    auto port = listed.find(objectName('p', i));
+    if (port != listed.end()) port->second->showInstantStats(false);
   }
 }
 
@@ -255,9 +258,10 @@ int Controller::showIoStat() {
   std::cout << theShell->padColumn("/" + name, 8) << theShell->padColumn("-", 17)
             << theShell->padColumn("-", 7) << theShell->padColumn(static_cast<long>(u16(record)), 8)
             << "\n";
-  for (size_t i = 0; i < ports.size() && i < 256; ++i) {
-    auto port = ports.find(objectName('p', i));
-    if (port != ports.end()) port->second->printIoStatRow(u16(record + 2 + 2 * i));
+  const auto& listed = listedPorts();
+  for (size_t i = 0; i < listed.size() && i < 256; ++i) {
+    auto port = listed.find(objectName('p', i));
+    if (port != listed.end()) port->second->printIoStatRow(u16(record + 2 + 2 * i));
   }
   return 0;
 }

@@ -149,14 +149,10 @@ int Controller::portInfoCommand(const std::string& portWord, std::stringstream& 
       printPortInfo(portWord);
       return 0;
     }
-    auto found = ports.find(portWord);
-    if (found == ports.end()) throwCliError(9);
-    found->second->printTableRow(true);
+    getPort(portWord)->printTableRow(true);
     return 0;
   }
-  auto found = ports.find(portWord);
-  if (found == ports.end()) throwCliError(9);
-  Port* port = found->second;
+  Port* port = getPort(portWord);
   for (std::string word; words >> word;) {
     if (word == "status")
       port->showStatus();

@@ -279,6 +279,9 @@ void Controller::showOverviewPaged(int rowsPerPage) {
 }
 
 void Controller::showPortTable() {
+  // A port list that could not be read leaves the table out, named; the
+  // rest of the report stands.
+  if (namePortListFailure()) return;
   // On generation 7 the layout follows the compatibility level; one that
   // could not be read fails the table before it starts.
   const bool newer = generation > 7 || (generation == 7 && basicVerifyAnswer());
@@ -305,6 +308,7 @@ uint32_t Controller::portTableCount() const {
 }
 
 void Controller::showPortTablePaged(int rowsPerPage) {
+  if (namePortListFailure()) return;
   std::cout << '\n';
   if (generation > 7)
     std::cout << "Port Status         Unit Size      Type  Phy  Encl-Slot    Model\n"
@@ -362,8 +366,9 @@ void Controller::showSummaryRow() {
             << countCell(unitTotal, 8) << countCell(notOptimal, 8)
             << theShell->padColumn(rebuildRate, 8) << theShell->padColumn(verifyRate, 7)
             << theShell->padColumn(battery, 9) << '\n';
-  // No cell of the row comes from the PHYs; a PHY list that could not be
-  // read is still named, after the row, and the run fails.
+  // No cell of the row comes from the port or PHY objects; a list that
+  // could not be read is still named, after the row, and the run fails.
+  (void)namePortListFailure();  // named or not, the row is printed already
   if (phyListFailure) {
     std::cout.flush();
     std::cerr << phyListFailure->getWhat() << ": " << oneLine(*phyListFailure) << std::endl;
