@@ -98,7 +98,17 @@ int AddVDCp::setUnread(int status, const std::string& message) {
 
 int AddVDCp::setDrivesUnread(int status) {
   ArrayList<PhysicalDevice*>* all = nullptr;
-  if (currentRaidManager != nullptr && currentRaidManager->getAllPds(&all) == 0 && all != nullptr) {
+  const int listed = currentRaidManager != nullptr ? currentRaidManager->getAllPds(&all) : 0;
+  if (listed != 0) {
+    // The drive that could not be read is not known either: the list's
+    // failure is named in its place.
+    json::Object row;
+    row["Drive"] = text(std::string(report::kUnread));
+    row["ErrCd"] = number(listed);
+    row["Status"] = text("Failed");
+    row["Description"] = text(report::failedWith(kDriveListUnread, listed));
+    detailedStatus->insert(row);
+  } else if (all != nullptr) {
     for (std::uint32_t i = 0; i < all->getCount(); ++i) {
       PhysicalDevice* drive = all->get(static_cast<std::uint16_t>(i));
       const DrivePlace place = drivePlaceOf(drive);
