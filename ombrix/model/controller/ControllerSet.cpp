@@ -132,6 +132,8 @@ int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& 
     if (leftSet)
       std::cout << (verify ? "Verify" : "Rebuild") << " task rate on /" << name << " is left at ["
                 << rate << "]: it could not be set back." << std::endl;
+    // The mode's failed read came first: it is named before the refusal.
+    if (unjudged) Controller::showUnread(std::string("The ") + task + " task mode of /" + name, *unjudged);
     Controller::throwLibraryError();
   }
   std::cout << " ... Done." << std::endl;
