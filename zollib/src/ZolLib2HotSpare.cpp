@@ -407,7 +407,11 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   if (status) return status;
   if (!gone(last)) {
     DEVICE_ENTRY *seen = nullptr;
-    if (GetDeviceAssociatedToVolume(state, &vh, &seen) == QOV_STATUS_SUCCESS && seen) RemoveDeviceFromOS(state, seen);
+    // A host device that cannot be looked up is not "none": the volume is
+    // not deleted from under a host that may still use it.
+    status = GetDeviceAssociatedToVolume(state, &vh, &seen);
+    if (status) return status;
+    if (seen) RemoveDeviceFromOS(state, seen);
   }
   status = SendRaidActionRequest(state, &vh, kMpi2RaidActionDeleteVolume, clearLbaZero ? kMpi2RaidActionAdataZeroLba0 : 0,
                                  nullptr, nullptr, nullptr);
