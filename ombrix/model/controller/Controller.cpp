@@ -298,9 +298,7 @@ Port* Controller::getPort(const std::string& key) const { return findInTable(lis
 
 bool Controller::namePortListFailure() const {
   if (!portListFailure) return false;
-  std::cout.flush();
-  std::cerr << portListFailure->getWhat() << ": " << oneLine(*portListFailure) << std::endl;
-  if (theShell != nullptr) theShell->noteFailure();
+  showFailure(portListFailure->getWhat(), *portListFailure);
   return true;
 }
 

@@ -369,9 +369,5 @@ void Controller::showSummaryRow() {
   // No cell of the row comes from the port or PHY objects; a list that
   // could not be read is still named, after the row, and the run fails.
   (void)namePortListFailure();  // named or not, the row is printed already
-  if (phyListFailure) {
-    std::cout.flush();
-    std::cerr << phyListFailure->getWhat() << ": " << oneLine(*phyListFailure) << std::endl;
-    if (theShell != nullptr) theShell->noteFailure();
-  }
+  if (phyListFailure) showFailure(phyListFailure->getWhat(), *phyListFailure);
 }
