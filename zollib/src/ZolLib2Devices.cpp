@@ -682,8 +682,18 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
       return QOV_STATUS_SUCCESS;
     }
   }
-  // The volume's device may be one discovery could not list.
-  return a->VolumeDevicesUnread;
+  // The volume's device may be one discovery could not list: the active
+  // configuration unread, or this volume's page or host address. The read
+  // that left it out is the answer, so that it is named; another volume's
+  // unread page says nothing of this one's device.
+  if (!a->VolumeDevicesUnread) return QOV_STATUS_SUCCESS;
+  for (const DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext) {
+    if (!ZolIsUnreadTail(d->TailUnread) || d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle != kZolUnlinkedVolume)
+      continue;
+    const uint16_t h = d->DeviceInfo.DriverDeviceInfo.InternalDevHandle;
+    if (h == kNoHandle || h == v->VolDevHandle) return ZolAnswerUnreadTail(state, d->TailUnread);
+  }
+  return QOV_STATUS_SUCCESS;
 }
 
 [[nodiscard]] QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {

@@ -556,6 +556,18 @@ struct ZolDiskNumbers {
 [[nodiscard]] inline QOV_STATUS ZolStatusBeyondNames(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &info) {
   return ZolVolumeReadInPart(status, info) ? QOV_STATUS_SUCCESS : status;
 }
+// The same for a RAID action on the volume, which needs its progress: a
+// volume read in part whose progress indicator could not be read either
+// answers the first failure, as one whose progress alone was unread does.
+[[nodiscard]] inline QOV_STATUS ZolStatusBeyondNamesWithProgress(const ZOLLIB2_LIBRARY_EXTENSION *state,
+                                                                 QOV_STATUS status,
+                                                                 const ZOLLIB2_RAID_VOLUME_INFO &info) {
+  if (!ZolVolumeReadInPart(status, info)) return status;
+  const ZolFailedReads reads = ZolFailedReadsOf(state, status);
+  for (uint32_t i = 0; i < reads.count; ++i)
+    if (reads.read[i].Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR) return status;
+  return QOV_STATUS_SUCCESS;
+}
 [[nodiscard]] QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
                              PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *out,
                              uint32_t *size);

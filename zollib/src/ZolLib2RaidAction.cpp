@@ -119,8 +119,10 @@ uint8_t flagsByte(ZOLLIB2_RAID_FUNCTION_FLAGS flags, bool start) {
                        ZOLLIB2_RAID_FUNCTION_FLAGS flags, bool start, void *data, uint32_t size) {
   ZOLLIB2_RAID_VOLUME_INFO info{};
   uint32_t infoSize = sizeof info;
-  // A RAID function needs neither the volume's names nor its host address.
-  QOV_STATUS status = ZolStatusBeyondNames(GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &infoSize), info);
+  // A RAID function needs neither the volume's names nor its host address,
+  // but its progress.
+  QOV_STATUS status =
+      ZolStatusBeyondNamesWithProgress(state, GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &infoSize), info);
   if (status) return status;
   const uint8_t f = functionByte(function), g = flagsByte(flags, start);
   if (f == 0xFF || g == 0xFF) return QOV_STATUS_UNKNOWN_RAID_ACTION;
@@ -146,7 +148,8 @@ uint8_t flagsByte(ZOLLIB2_RAID_FUNCTION_FLAGS flags, bool start) {
 [[nodiscard]] QOV_STATUS ActivateVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume) {
   ZOLLIB2_RAID_VOLUME_INFO info{};
   uint32_t infoSize = sizeof info;
-  QOV_STATUS status = ZolStatusBeyondNames(GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &infoSize), info);
+  QOV_STATUS status =
+      ZolStatusBeyondNamesWithProgress(state, GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &infoSize), info);
   if (status == QOV_STATUS_SUCCESS && !info.RaidStatus.VolumeInactive) {
     ZOLTRACE(DBG_ERROR, "Volume already active");
     status = QOV_STATUS_RAID_ACTIVATING_AN_ACTIVE_VOLUME;

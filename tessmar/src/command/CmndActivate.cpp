@@ -154,10 +154,13 @@ bool CountVolumes(CONTROLLER_INFO *ctx, U32 *count) {
     // A read the start could not make is named; a start the driver failed
     // (no IOC status) by the library's status; a refused start has the IOC
     // status alone.
-    if (!PrintFailedRead(status) && LastIocStatusIsZero())
+    const bool named = PrintFailedRead(status);
+    if (!named && LastIocStatusIsZero())
       PalPrintToConsole("%s: failure starting RAID Function; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
                         status);
     PrintIocStatus();
+    // A volume read in part whose progress failed too names each read.
+    if (named) PrintFurtherFailedReads();
     return 0;
   }
   PalPrintToConsole("%s: Consistency Check Operation started on IR Volume.\n", TESSMAR_PROGRAM_NAME_ERR);

@@ -151,7 +151,10 @@ void PrintFailedReads(QOV_STATUS status) {
   const bool named = PrintFailedRead(status);
   PrintIocStatus();
   // The further reads belong to the one named first.
-  if (!named) return;
+  if (named) PrintFurtherFailedReads();
+}
+
+void PrintFurtherFailedReads() {
   ZOLLIB2_FAILED_READ further[4] = {};
   const U32 count = PalMpiGetFurtherFailedReads(further, sizeof further / sizeof further[0]);
   for (U32 i = 0; i < count; ++i)

@@ -38,6 +38,9 @@ bool PrintReadLine(const ZOLLIB2_FAILED_READ &read);
 // status, then each read the same call failed after it with its own IOC
 // status.
 void PrintFailedReads(QOV_STATUS status);
+// Each read the last failed call failed after the one it ended on, with its
+// own IOC status.
+void PrintFurtherFailedReads();
 
 // How a volume search over the adapter's volumes ended.
 enum class VolumeSearch { Found, NotFound, Failed };
