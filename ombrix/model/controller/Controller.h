@@ -207,7 +207,9 @@ class Controller : public Object {
   // Supported."; a failed read gives the empty text, its message on standard
   // error with the mode "showmessage".
   std::string getAutoCarveText(const std::string& mode);
-  // The generation-independent part of "show diag".
+  // The generation-independent part of "show diag". A log, battery state
+  // or status word that cannot be read is marked in its place and named; the
+  // rest is shown and the run fails.
   int showDiagInfo();
 
   // ---- summary reports ----
@@ -234,6 +236,9 @@ class Controller : public Object {
   int getAutoCarvePolicy(uint8_t* policy);
   // The "###" lines that open the diagnostic report.
   void printDiagHeader();
+  // The battery's status word line of the diagnostic report, when the
+  // battery is on.
+  void showBbuStatusWord();
 
   // ---- the show command ----
   // fromAll: 1 when the word comes from "show all".

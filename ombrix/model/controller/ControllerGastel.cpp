@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "model/element/ReportValues.h"
@@ -517,11 +518,14 @@ int ControllerGastel::showDiag() {
 
 void ControllerGastel::showControllerLog() {
   std::vector<char> buffer(kControllerLogSize, '\0');
-  if (theAuditLog->getControllerLog(address, buffer.data()) != 0) throwLibraryError();
+  // A log that cannot be read keeps its section, marked, and is named.
+  std::optional<QZ_Exception> failure;
+  if (theAuditLog->getControllerLog(address, buffer.data()) != 0) failure = lastApiError();
   // The text up to its first zero byte, never past the buffer.
   std::string text(buffer.data(), strnlen(buffer.data(), buffer.size()));
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
     text.erase(at, 1);
+  if (failure) text = report::kUnread;
   const std::string dashes(74, '-');
   const std::string host = theShell != nullptr ? theShell->getHostName(true) : std::string();
   std::cout << std::endl
@@ -530,6 +534,7 @@ void ControllerGastel::showControllerLog() {
             << dashes << "\n"
             << std::endl
             << text << std::endl;
+  if (failure) showUnread("The controller log of /" + name, *failure);
 }
 
 // ---- unit creation ----

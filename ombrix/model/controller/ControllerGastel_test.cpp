@@ -572,6 +572,22 @@ TEST_F(GastelTest, ControllerLogTakesTheTextUpToItsEndWithPlainLineEnds) {
             auditTexts());
 }
 
+// A controller log that cannot be read keeps its section, marked, and is
+// named; the run fails.
+TEST_F(GastelTest, ControllerLogThatCannotBeReadIsMarkedInItsSection) {
+  build(besk(0, 8, {{"errorLogB", "E01 one\r\n"}, {"errorLogSize", 8192}}));
+  hook({{"qzParam", "0x403/14"}, {"fwError", "0x010C"}});
+  fetest::CapturedStreams streams;
+  EXPECT_NO_THROW(gastel()->showControllerLog());
+  const std::string dashes(74, '-');
+  EXPECT_EQ("\n" + dashes + "\n//myhost/c0 Controller Log Information ...\n" + dashes + "\n\nUnread\n",
+            streams.out());
+  EXPECT_NE(std::string::npos,
+            streams.err().find("The controller log of /c0 could not be read: (0x03:0x010C)"))
+      << streams.err();
+  EXPECT_TRUE(shell->hasFailed());
+}
+
 // ---- the older createunit command ----
 
 TEST_F(GastelTest, OlderCreateunitNeedsAKnownKind) {

@@ -3,6 +3,7 @@
 // part of its diagnostic report.
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/model/controller/BBU.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
@@ -135,9 +137,12 @@ void Controller::printDiagHeader() {
 }
 
 int Controller::showDiagInfo() {
+  // The log is one part of the report: the lines that do not rest on it are
+  // shown when it cannot be read, and its place says so.
   std::vector<char> buffer(kDiagLogSize, 0);
-  if (theAuditLog->getDiagnosticInfo(address, buffer.data()) != 0) throwLibraryError();
-  const std::string log = logText(buffer);
+  std::optional<QZ_Exception> logFailure;
+  if (theAuditLog->getDiagnosticInfo(address, buffer.data()) != 0) logFailure = lastApiError();
+  const std::string log = logFailure ? std::string(report::kUnread) : logText(buffer);
 
   std::cout << '\n';
   printDiagHeader();
@@ -148,13 +153,33 @@ int Controller::showDiagInfo() {
   std::cout << std::string(74, '-') << '\n';
   if (printEventTriggerSection()) std::cout << '\n';
   std::cout << log << '\n';
+  if (logFailure) showUnread("The diagnostic log of /" + name, *logFailure);
 
-  if (generation > 3 && bbu != nullptr && bbu->getOnlineState() == "On") {
-    uint32_t word = 0;
-    if (CmlAdapterGetBbuStatusWord(address, &word) != 0) throwLibraryError();
-    std::ostringstream line;
-    line << std::hex << word;
-    std::cout << "BBU status word : 0x" << line.str() << '\n';
-  }
+  if (generation > 3 && bbu != nullptr) showBbuStatusWord();
   return 0;
+}
+
+void Controller::showBbuStatusWord() {
+  // A battery state or word that cannot be read leaves the line marked: the
+  // rest of the report does not rest on it.
+  std::string state;
+  try {
+    state = bbu->getOnlineState();
+  } catch (const QZ_Exception& failure) {
+    if (failure.getCode() != 0) throw;
+    std::cout << "BBU status word : " << report::kUnread << '\n';
+    showUnread("The battery state of /" + name, failure);
+    return;
+  }
+  if (state != "On") return;
+  uint32_t word = 0;
+  if (CmlAdapterGetBbuStatusWord(address, &word) != 0) {
+    const QZ_Exception failure = lastApiError();
+    std::cout << "BBU status word : " << report::kUnread << '\n';
+    showUnread("The BBU status word of /" + name, failure);
+    return;
+  }
+  std::ostringstream line;
+  line << std::hex << word;
+  std::cout << "BBU status word : 0x" << line.str() << '\n';
 }

@@ -1,5 +1,6 @@
 // The controller's readings and its diagnostic report on simulated
 // controllers.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -177,14 +178,44 @@ TEST_F(DiagnosticReport, NoBatteryWordWhenTheBatteryIsOffOrOnTheOlderFamily) {
   EXPECT_EQ(std::string::npos, out.find("Event Trigger")) << out;
 }
 
-TEST_F(DiagnosticReport, AFailedLogPrintsNothing) {
-  build(json::array({besk(0, 8)}), 0, 8);
-  addHook({{"qzParam", "0x403/13"}, {"fwError", "0x010C"}});
-  fetest::CapturedStreams streams;
-  EXPECT_THROW(controller->showDiagInfo(), QZ_Exception);
-  EXPECT_EQ("", streams.out());
-  EXPECT_EQ((std::vector<std::string>{"Get Error Log Controller(controller=0): Failed"}),
-            auditTexts());
+// A reading of the report that fails keeps its place, marked, and is named;
+// the rest of the report is shown and the run fails.
+TEST_F(DiagnosticReport, AFailedReadingIsMarkedInItsPlace) {
+  const struct {
+    const char* param;
+    const char* tail;
+    const char* named;
+    const char* audit;
+  } cases[] = {
+      {"0x403/13", "\n\nUnread\nBBU status word : 0xc000000f\n",
+       "The diagnostic log of /c0 could not be read: (0x03:0x010C)",
+       "Get Error Log Controller(controller=0): Failed"},
+      {"0x8006/2", "\n\nlog\nBBU status word : Unread\n",
+       "The BBU status word of /c0 could not be read: (0x03:0x010C)",
+       "Get Error Log Controller(controller=0): Success"},
+  };
+  for (const auto& row : cases) {
+    shell = std::make_unique<Shell>(backend, platform);  // no failure noted yet
+    theShell = shell.get();
+    theAuditLog = audit.get();  // the fixture's log, not the new shell's
+    build(json::array({besk(0, 8, {{"errorLogA", "log"}, {"errorLogSize", 3},
+                                   {"bbuStatusWord", 0xC000000F}, {"bbuEnabled", 1}})}),
+          0, 8);
+    addHook({{"qzParam", row.param}, {"fwError", "0x010C"}});
+    fetest::CapturedStreams streams;
+    EXPECT_NO_THROW(controller->showDiagInfo()) << row.param;
+    const std::string out = streams.out();
+    for (const char* line : {"### Controller ID:     0\n", "### CLI Version:       2.00.11.016esxi\n",
+                             "Diagnostic Information on Controller //myhost/c0 ...\n",
+                             "Event Trigger and Log Information:\n"})
+      EXPECT_NE(std::string::npos, out.find(line)) << row.param << ": " << line << out;
+    const std::string tail = std::string(74, '-') + row.tail;
+    EXPECT_EQ(tail, out.substr(out.size() - std::min(out.size(), tail.size()))) << row.param << out;
+    EXPECT_NE(std::string::npos, streams.err().find(row.named)) << row.param << streams.err();
+    EXPECT_TRUE(shell->hasFailed()) << row.param;
+    const std::vector<std::string> audit = auditTexts();
+    EXPECT_EQ(row.audit, audit.empty() ? std::string() : audit.back()) << row.param;
+  }
 }
 
 }  // namespace

@@ -190,7 +190,16 @@ void Controller::showUnitStatusOld(CmlAddress controllerAddress) {
 }
 
 void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
-  const uint32_t count = listedPortCount();
+  uint32_t count = 0;
+  try {
+    count = listedPortCount();
+  } catch (const QZ_Exception& failure) {
+    // A count that cannot be read keeps its line, marked: no port is known.
+    if (failure.getCode() != 0) throw;
+    std::cout << "# of ports: " << report::kUnread << "\n";
+    showUnread("The port count of /" + name, failure);
+    return;
+  }
   std::cout << "# of ports: " << count << "\n";
   uint32_t controllerId = 0;
   if (CmlAddressGetController(controllerAddress, &controllerId) != 0) throwLibraryError();

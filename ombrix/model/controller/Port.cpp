@@ -26,13 +26,13 @@
 namespace {
 
 // The value of a line whose label is already printed: a read that fails
-// ends the line with "Unread" and is thrown on.
+// ends the line with "Unread" and is thrown on; a refusal is thrown as it is.
 template <class Read>
 auto afterLabel(Read read) {
   try {
     return read();
-  } catch (const QZ_Exception&) {
-    std::cout << report::kUnread << "\n";
+  } catch (const QZ_Exception& failure) {
+    if (failure.getCode() == 0) std::cout << report::kUnread << "\n";
     throw;
   }
 }
@@ -241,9 +241,8 @@ void Port::showAttribute(const std::string& word) {
   } else if (word == "iostat") {
     showIoStat();
   } else if (word == "driveinfo") {
-    showDriveInterface();
-    showDriveCount("ports");
-    showDriveCount("connections");
+    // Each of the three is shown whatever the others read.
+    for (const char* part : {"drvintf", "ports", "connections"}) showEachAttribute(part);
   } else {
     // The next word is still shown; the refused one fails the run.
     std::cout << "'" << word << "' is not a valid port parameter of the show command.\n";
@@ -252,36 +251,48 @@ void Port::showAttribute(const std::string& word) {
 }
 
 void Port::showStatus() {
-  const uint8_t status = readStatus();
+  uint8_t status = 0;
+  // A status that cannot be read keeps its line.
+  if (CmlGetPortStatus(address, &status) != 0) {
+    const QZ_Exception failure = lastApiError();
+    std::cout << path << " Status = " << report::kUnread << "\n";
+    throw failure;
+  }
   if (status == 0) raiseCliError(this, 175);
   std::cout << path << " Status = " << Controller::driveStatusName(status) << "\n";
 }
 
+void Port::showTextLine(const std::string& label, const std::function<bool(std::string*)>& read) {
+  requireDriveFor({label});
+  std::string text;
+  if (!read(&text)) {
+    const QZ_Exception failure = lastApiError();
+    std::cout << path << label << report::kUnread << "\n";
+    throw failure;
+  }
+  std::cout << path << label << text << "\n";
+}
+
 void Port::showModel() {
-  requireDrive();
-  std::string model;
-  if (!readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, &model)) raiseApiError();
-  std::cout << path << " Model = " << model << "\n";
+  showTextLine(" Model = ", [&](std::string* text) {
+    return readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, text);
+  });
 }
 
 void Port::showSerial() {
-  requireDrive();
-  std::string serial;
-  if (!readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial))
-    raiseApiError();
-  std::cout << path << " Serial = " << serial << "\n";
+  showTextLine(" Serial = ", [&](std::string* text) {
+    return readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, text);
+  });
 }
 
 void Port::showFirmware() {
-  requireDrive();
-  std::string firmware;
-  if (!readText<32>([&](char* b) { return CmlGetDriveFirmwareVersion(address, b); }, &firmware))
-    raiseApiError();
-  std::cout << path << " Firmware Version = " << firmware << "\n";
+  showTextLine(" Firmware Version = ", [&](std::string* text) {
+    return readText<32>([&](char* b) { return CmlGetDriveFirmwareVersion(address, b); }, text);
+  });
 }
 
 void Port::showCapacity() {
-  requireDrive();
+  requireDriveFor({" Capacity = "});
   uint64_t sectors = 0;
   // A capacity that cannot be read keeps its line with the value unread,
   // named on standard error, and the run fails.
@@ -301,11 +312,17 @@ void Port::showCapacity() {
 void Port::showSmartData() {
   if (owner->getGeneration() >= 6) {
     uint8_t connection = 0;
-    if (CmlGetDriveConnection(address, &connection) != 0) raiseApiError();
+    // A connection that cannot be read leaves the data's place marked: it
+    // may be a SATA drive's.
+    if (CmlGetDriveConnection(address, &connection) != 0) {
+      const QZ_Exception failure = lastApiError();
+      std::cout << "\n" << path << " Drive SMART Data:\n" << report::kUnread << "\n";
+      throw failure;
+    }
     if (connection == 3 || connection == 7) raiseCliError(this, 142);
   }
   std::cout << "\n" << path << " Drive SMART Data:\n";
-  requireDrive();
+  afterLabel([&] { requireDrive(); });
   uint8_t data[kSmartBytes];
   std::memset(data, 0, sizeof data);
   afterLabel([&] {
@@ -321,7 +338,7 @@ void Port::showSmartData() {
 }
 
 void Port::showUnit() {
-  requireDrive();
+  requireDriveFor({" Belongs to Unit = "});
   std::cout << path << " Belongs to Unit = " << std::flush;
   const std::string unit = afterLabel([&] { return getUnitText(); });
   std::cout << unit << "\n";
@@ -329,8 +346,15 @@ void Port::showUnit() {
 
 void Port::showDriveInterface() {
   requireGeneration(6);
-  requireDrive();
-  const uint8_t value = readConnection();
+  requireDriveFor({" Drive Type = ", " Interface Type = "});
+  uint8_t value = 0;
+  // Both lines come from the one connection byte.
+  if (CmlGetDriveConnection(address, &value) != 0) {
+    const QZ_Exception failure = lastApiError();
+    std::cout << path << " Drive Type = " << report::kUnread << "\n";
+    std::cout << path << " Interface Type = " << report::kUnread << "\n";
+    throw failure;
+  }
   const std::string interface = connectionText(value, false);
   const std::string connection = connectionText(value, true);
   std::cout << path << " Drive Type = " << interface << "\n";
@@ -338,38 +362,39 @@ void Port::showDriveInterface() {
 }
 
 void Port::showDriveCount(const std::string& word) {
+  static constexpr WordName kCountLabels[] = {
+      {"ports", " Drive Ports = "},         {"connections", " Drive Connections = "},
+      {"rasect", " Reallocated Sectors = "}, {"pohrs", " Power On Hours = "},
+      {"temperature", " Temperature = "},   {"spindlespd", " Spindle Speed = "},
+  };
   requireGeneration(6);
-  requireDrive();
+  const std::string label(nameOfWord(kCountLabels, word, {}));
+  requireDriveFor({label});
+  std::cout << path << label;
   std::string value;
   bool read = false;
   if (word == "ports") {
-    std::cout << path << " Drive Ports = ";
     uint8_t count = 0;
     read = CmlGetDrivePortCount(address, &count) == 0;
     value = std::to_string(count);
   } else if (word == "connections") {
-    std::cout << path << " Drive Connections = ";
     uint8_t count = 0;
     read = CmlGetDriveConnectionCount(address, &count) == 0;
     value = std::to_string(count);
   } else if (word == "rasect") {
-    std::cout << path << " Reallocated Sectors = ";
     uint32_t count = 0;
     read = CmlGetDriveReallocatedSectors(address, &count) == 0;
     value = std::to_string(static_cast<int32_t>(count));
   } else if (word == "pohrs") {
-    std::cout << path << " Power On Hours = ";
     uint32_t hours = 0;
     read = CmlGetDrivePowerOnHours(address, &hours) == 0;
     value = hours == 65535 ? "N/A" : std::to_string(static_cast<int32_t>(hours));
   } else if (word == "temperature") {
-    std::cout << path << " Temperature = ";
     uint16_t raw = 0;
     read = CmlGetDriveTemperature(address, &raw) == 0;
     const int degrees = static_cast<int16_t>(raw);
     value = degrees == -1 ? "Not available" : std::to_string(degrees) + " deg C";
   } else {
-    std::cout << path << " Spindle Speed = ";
     uint32_t rpm = 0;
     read = CmlGetDriveSpindleSpeed(address, &rpm) == 0;
     value = std::to_string(static_cast<int32_t>(rpm)) + " RPM";
@@ -392,7 +417,7 @@ void Port::showWwn() {
 
 void Port::showIdentifyStatus() {
   requireGeneration(6);
-  requireDrive();
+  requireDriveFor({" Identify Status = "});
   std::cout << path << " Identify Status = " << std::flush;
   bool inSlot = false;
   try {
@@ -418,16 +443,16 @@ void Port::showIdentifyStatus() {
 
 void Port::showQueuing() {
   requireGeneration(6);
-  requireDrive();
   const bool newer = owner->getGeneration() >= 8;
-  const std::string kind = newer ? "Queuing" : "NCQ";
+  const std::string kind = newer ? " Queuing" : " NCQ";
+  requireDriveFor({kind + " Supported = ", kind + " Enabled = "});
   const struct {
     const char* label;
     ResultFunction<int(CmlAddress, uint8_t*)> read;
   } lines[] = {{" Supported = ", CmlGetQueuingSupported}, {" Enabled = ", CmlGetQueuingEnabled}};
   for (const auto& line : lines) {
     uint8_t value = 0;
-    std::cout << path << " " << kind << line.label;
+    std::cout << path << kind << line.label;
     if (line.read(address, &value) == 0) {
       std::cout << (value != 0 ? "Yes" : "No") << "\n";
       continue;
@@ -444,13 +469,17 @@ void Port::showQueuing() {
 
 void Port::showLinkSpeed() {
   requireGeneration(6);
-  requireDrive();
+  requireDriveFor({" Link Speed Supported = ", " Link Speed = "});
   uint8_t value = 0;
   std::cout << path << " Link Speed Supported = " << std::flush;
-  afterLabel([&] {
-    if (CmlGetLinkSpeedSupported(address, &value) != 0) raiseApiError();
-  });
-  std::cout << supportedSpeedsText(value) << "\n";
+  // The speeds a drive supports and the one it runs at are read apart: the
+  // second line is shown whatever the first reads.
+  if (CmlGetLinkSpeedSupported(address, &value) != 0) {
+    std::cout << report::kUnread << "\n";
+    Controller::showUnread("The supported link speeds of " + path, lastApiError());
+  } else {
+    std::cout << supportedSpeedsText(value) << "\n";
+  }
   std::cout << path << " Link Speed = " << std::flush;
   afterLabel([&] {
     if (CmlGetLinkSpeed(address, &value) != 0) raiseApiError();
@@ -717,6 +746,16 @@ uint8_t Port::readStatus() {
 
 void Port::requireDrive() {
   if (readStatus() == 0) raiseCliError(this, 20);
+}
+
+void Port::requireDriveFor(std::initializer_list<std::string> labels) {
+  try {
+    requireDrive();
+  } catch (const QZ_Exception& failure) {
+    if (failure.getCode() == 0)
+      for (const std::string& label : labels) std::cout << path << label << report::kUnread << "\n";
+    throw;
+  }
 }
 
 void Port::requireGeneration(int generation) {

@@ -6,6 +6,8 @@
 #define OMBRIX_MODEL_CONTROLLER_PORT_H
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,8 +102,8 @@ class Port : public Object {
   std::vector<std::string> listAllAttributes();
   void showAttribute(const std::string& word);
   // showAttribute, a reading of the attribute that fails named as a failure
-  // of the run (its line withheld or its value "Unread"), the caller going
-  // on with the next; a CLI error is thrown.
+  // of the run (its lines kept, their values "Unread"), the caller going on
+  // with the next; a CLI error is thrown.
   void showEachAttribute(const std::string& word);
 
   void showUnit();
@@ -119,6 +121,13 @@ class Port : public Object {
   // CLI error 20 for an empty port; a status that cannot be read is no
   // empty port, its failure is thrown.
   void requireDrive();
+  // requireDrive for the lines with these labels (after `path`): a status
+  // that cannot be read prints each of them with its value "Unread" and is
+  // thrown on.
+  void requireDriveFor(std::initializer_list<std::string> labels);
+  // A line `path` + label + the text `read` gives; a failed read ends the
+  // line with "Unread" and is thrown on.
+  void showTextLine(const std::string& label, const std::function<bool(std::string*)>& read);
   // CLI error 34 below the given generation.
   void requireGeneration(int generation);
   // The unit number of the drive after the unit-type check: 255 for none.
