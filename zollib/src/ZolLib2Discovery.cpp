@@ -457,7 +457,11 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     } else {
       ZOLTRACE(DBG_ERROR, "SendAndReceiveDriverIoctl error: 0x%08x", status);
     }
+    // The readings are made whatever the outcome, and do not change it: a
+    // failed read above stays the one the caller names, with its IOC status.
+    const ZolLastFailure failure = ZolKeepLastFailure(state);
     GetAdapterPMInfo(state, a);
+    if (status != QOV_STATUS_SUCCESS) ZolPutBackLastFailure(state, failure);
   }
   if (status == QOV_STATUS_SUCCESS) {
     // A version that could not be read is marked so, for the caller to
