@@ -177,6 +177,12 @@ inline constexpr uint8_t ZOLLIB2_FAILED_READ_RAID_COMPATIBILITY = 5;
 // code, PageAddress the drive as for its capacity (its place, or its
 // firmware handle under ZOLLIB2_CAPACITY_PLACE_UNREAD).
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVE_INQUIRY = 6;
+// The adapter's IOC FACTS (no page fields; the IOC status its reply left,
+// if any).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_IOC_FACTS = 7;
+// The adapter's IOC information asked of the driver (no page fields, no IOC
+// status).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVER_IOC_INFO = 8;
 
 typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
 inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
