@@ -204,6 +204,17 @@ ADAPTER_ENTRY *newAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index,
   return a;
 }
 
+// The failed request for an adapter's IOC information: it goes to the
+// driver, and no IOC status comes with it.
+[[nodiscard]] ZOLLIB2_FAILED_READ driverIocInfoUnread(QOV_STATUS status) {
+  ZOLLIB2_FAILED_READ read{};
+  read.Size = sizeof read;
+  read.Kind = ZOLLIB2_FAILED_READ_DRIVER_IOC_INFO;
+  read.Status = status;
+  read.IocStatus.Size = sizeof read.IocStatus;
+  return read;
+}
+
 // Keeps the place of an adapter whose driver could not tell of it, with
 // the channel that reaches it, so that the adapters after it keep their
 // numbers and a command naming it fails instead of reaching another.
@@ -214,6 +225,7 @@ void addUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, cons
   ZOLTRACE(DBG_ERROR, "SAS Host %d could not be read (errno %d); it keeps its place unreadable",
            static_cast<int>(index), err);
   a->UnreadableStatus = QOV_STATUS_IOCTL_ERROR;
+  a->UnreadableRead = driverIocInfoUnread(QOV_STATUS_IOCTL_ERROR);
 }
 
 // Whether the adapter runs integrated-RAID firmware. An adapter whose IOC
@@ -448,6 +460,8 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
       // read: they are read again first. An unread firmware kind fails the
       // request; the record stays invalid and is read again next time.
       status = readFacts(state, a);
+      // What could not be read is named by the caller from the kept read.
+      if (status != QOV_STATUS_SUCCESS) ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_IOC_FACTS, status, 0, 0);
       if (status == QOV_STATUS_SUCCESS) status = firmwareKind(state, &h, &ir);
       if (status == QOV_STATUS_SUCCESS) {
         a->IsIRFirmware = ir;
@@ -456,8 +470,15 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
       }
     } else {
       ZOLTRACE(DBG_ERROR, "SendAndReceiveDriverIoctl error: 0x%08x", status);
+      // Kept for the caller to name, with no IOC status (an earlier
+      // request's would stand in for it); the answer is the status itself.
+      (void)ZolAnswerUnreadTail(state, driverIocInfoUnread(status));
     }
+    // The readings are made whatever the outcome, and do not change it: a
+    // failed read above stays the one the caller names, with its IOC status.
+    const ZolLastFailure failure = ZolKeepLastFailure(state);
     GetAdapterPMInfo(state, a);
+    if (status != QOV_STATUS_SUCCESS) ZolPutBackLastFailure(state, failure);
   }
   if (status == QOV_STATUS_SUCCESS) {
     // A version that could not be read is marked so, for the caller to

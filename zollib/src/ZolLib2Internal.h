@@ -210,6 +210,17 @@ struct ZolFailedReads {
 [[nodiscard]] ZolFailedReads ZolFailedReadsOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status);
 // Restores `reads` as the last call's failed reads and answers the first.
 [[nodiscard]] QOV_STATUS ZolAnswerFailedReads(ZOLLIB2_LIBRARY_EXTENSION *state, const ZolFailedReads &reads);
+// The last call's IOC status and failed reads, kept across requests that
+// must not stand in for them (readings made after a failure whose outcome
+// does not change the result).
+struct ZolLastFailure {
+  ZOLLIB2_IOC_STATUS LastError{};
+  ZOLLIB2_FAILED_READ FailedRead{};
+  ZOLLIB2_FAILED_READ FurtherFailedRead[kZolFurtherFailedReads] = {};
+  uint32_t FurtherFailedReadCount = 0;
+};
+[[nodiscard]] ZolLastFailure ZolKeepLastFailure(const ZOLLIB2_LIBRARY_EXTENSION *state);
+void ZolPutBackLastFailure(ZOLLIB2_LIBRARY_EXTENSION *state, const ZolLastFailure &kept);
 
 struct MEM_TRACKER {
   size_t Size;

@@ -46,20 +46,25 @@ inline constexpr uint32_t kIoUnit5Record = 12;
 }
 
 // Reads the drive's power-management capability and link state into its
-// record; `member` marks a member disk or hot spare.
-void readDrivePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, ZOLLIB2_DRIVER_DEVICE_INFO *info,
-                 bool member) {
+// record; `member` marks a member disk or hot spare. The answer is the
+// status of a read that left the capability unknown, the record then
+// marked PMInfoUnread with PMInfoValid 0 (whatever the read answered, the
+// drive is not thereby one that cannot use the states); 0 when it is known.
+[[nodiscard]] QOV_STATUS readDrivePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                     ZOLLIB2_DRIVER_DEVICE_INFO *info, bool member) {
   const uint32_t address = kMpi2PgadForm2 | info->InternalDevHandle;
+  info->PMInfoUnread = 0;
   uint32_t length = 0;
-  if (readHeaderLength(state, adapter, address, 0, kMpi2ExtPageTypeSasDevice, &length)) {
-    info->PMInfoValid = 0;
-    return;
-  }
   Mpi2SasDevicePage0 device{};
-  QOV_STATUS status = ZolReadPage(state, adapter, address, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasDevice, &device,
-                                  sizeof device);
-  if (status == QOV_STATUS_FAILED) info->PMInfoValid = 0;
-  if (status) return;
+  QOV_STATUS status = readHeaderLength(state, adapter, address, 0, kMpi2ExtPageTypeSasDevice, &length);
+  if (status == QOV_STATUS_SUCCESS)
+    status = ZolReadPage(state, adapter, address, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasDevice, &device,
+                         sizeof device);
+  if (status) {
+    info->PMInfoValid = 0;
+    info->PMInfoUnread = 1;
+    return status;
+  }
   Mpi2SasPhyPage0 phy{};
   status = ZolReadPage(state, adapter, device.PhyNum, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasPhy, &phy,
                        sizeof phy);
@@ -73,8 +78,11 @@ void readDrivePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Z
   } else {
     info->PMInfoValid = 0;
   }
-  if (readHeaderLength(state, adapter, 0, 5, kMpi2ExtPageTypeSasIoUnit, &length)) {
+  QOV_STATUS unread = QOV_STATUS_SUCCESS;
+  status = readHeaderLength(state, adapter, 0, 5, kMpi2ExtPageTypeSasIoUnit, &length);
+  if (status) {
     info->PMInfoValid = 0;
+    unread = status;
   } else {
     uint8_t *page = static_cast<uint8_t *>(ZOL_ALLOC(state, length ? length : 1));
     uint32_t n = length;
@@ -82,13 +90,23 @@ void readDrivePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Z
                                    ZolLib2ConfigActionNVRAM, page, &n)
                   : QOV_STATUS_NO_MEMORY;
     if (page) ZOL_FREE(state, page);
-    if (status == QOV_STATUS_CONFIG_INVALID_PAGE) info->PMInfoValid = 0;
-    else if (member || status == QOV_STATUS_SUCCESS) info->PMInfoValid = 1;
+    if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
+      info->PMInfoValid = 0;
+    } else if (member || status == QOV_STATUS_SUCCESS) {
+      info->PMInfoValid = 1;
+    } else {
+      // An attached device's validity rests on the page that failed: what
+      // an earlier reading left would stand in for it.
+      info->PMInfoValid = 0;
+      unread = status;
+    }
   }
   if (info->PMInfoValid) {
     info->PartialModeCapable = (device.Flags & kPartialCapable) ? 1 : 0;
     info->SlumberModeCapable = (device.Flags & kSlumberCapable) ? 1 : 0;
   }
+  if (unread) info->PMInfoUnread = 1;
+  return unread;
 }
 
 // One drive's slumber or partial setting in SAS IO unit page 5, written
@@ -145,9 +163,17 @@ void readDrivePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Z
   return status;
 }
 
-// The gate of every drive: its record must say it can use the mode.
-[[nodiscard]] QOV_STATUS gate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZOLLIB2_DRIVER_DEVICE_INFO &info,
-                uint32_t exponent, uint8_t timeout, BOOLEAN disable, bool slumber) {
+// The gate of every drive: its record must say it can use the mode. A
+// record whose capability could not be read is read again: a failure then
+// is the answer, its read kept for the caller to name (not "not capable").
+[[nodiscard]] QOV_STATUS gate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                              const ZOLLIB2_DRIVER_DEVICE_INFO &recorded, bool member, uint32_t exponent,
+                              uint8_t timeout, BOOLEAN disable, bool slumber) {
+  ZOLLIB2_DRIVER_DEVICE_INFO info = recorded;
+  if (info.PMInfoUnread) {
+    const QOV_STATUS status = readDrivePM(state, adapter, &info, member);
+    if (status) return status;
+  }
   const BOOLEAN capable = slumber ? info.SlumberModeCapable : info.PartialModeCapable;
   if (info.PMInfoValid != 1 || capable != 1) return QOV_STATUS_FAILED;
   return updatePM(state, adapter, info.InternalDevHandle, exponent, timeout, disable, slumber);
@@ -160,40 +186,47 @@ void readDrivePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Z
   QOV_STATUS status = GetAdapterEntry(state, adapter, &a);
   if (status) return status;
   if (!useHandle) {
+    // The first drive refused or failed ends the walk with its status: a
+    // drive that could not be read is not answered as one refused.
     for (DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext)
-      if (gate(state, adapter, d->DeviceInfo.DriverDeviceInfo, exponent, timeout, disable, slumber))
-        return QOV_STATUS_FAILED;
+      if (const QOV_STATUS s =
+              gate(state, adapter, d->DeviceInfo.DriverDeviceInfo, false, exponent, timeout, disable, slumber))
+        return s;
     for (RAID_VOLUME *v = a->PtrRaidVolumeList; v; v = v->PtrNext)
       for (RAID_PHYS_DISK *d = v->PtrPhysDiskList; d; d = d->PtrNext)
-        if (gate(state, adapter, d->PhysDiskInfo.DriverDeviceInfo, exponent, timeout, disable, slumber))
-          return QOV_STATUS_FAILED;
+        if (const QOV_STATUS s =
+                gate(state, adapter, d->PhysDiskInfo.DriverDeviceInfo, true, exponent, timeout, disable, slumber))
+          return s;
     for (RAID_PHYS_DISK *d = a->PtrHotSpareList; d; d = d->PtrNext)
-      if (gate(state, adapter, d->PhysDiskInfo.DriverDeviceInfo, exponent, timeout, disable, slumber))
-        return QOV_STATUS_FAILED;
+      if (const QOV_STATUS s =
+              gate(state, adapter, d->PhysDiskInfo.DriverDeviceInfo, true, exponent, timeout, disable, slumber))
+        return s;
     return QOV_STATUS_SUCCESS;
   }
   DEVICE_ENTRY *d = nullptr;
   ADAPTER_ENTRY *owner = nullptr;
   if (GetDeviceEntry(state, handle, &d, &owner) == QOV_STATUS_SUCCESS) {
     ZOLLIB2_HANDLE oh = owner->Header.HandleNumber;
-    return gate(state, &oh, d->DeviceInfo.DriverDeviceInfo, exponent, timeout, disable, slumber);
+    return gate(state, &oh, d->DeviceInfo.DriverDeviceInfo, false, exponent, timeout, disable, slumber);
   }
   RAID_PHYS_DISK *disk = nullptr;
   status = GetRaidPhysDiskEntry(state, handle, &disk, nullptr, &owner);
   if (status) return status;
   ZOLLIB2_HANDLE oh = owner->Header.HandleNumber;
-  return gate(state, &oh, disk->PhysDiskInfo.DriverDeviceInfo, exponent, timeout, disable, slumber);
+  return gate(state, &oh, disk->PhysDiskInfo.DriverDeviceInfo, true, exponent, timeout, disable, slumber);
 }
 
 }  // namespace
 
 void GetDevicePMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device) {
-  readDrivePM(state, adapter, &device->DeviceInfo.DriverDeviceInfo, false);
+  // The reading does not change the device's result: the record is marked.
+  (void)readDrivePM(state, adapter, &device->DeviceInfo.DriverDeviceInfo, false);
 }
 
 void GetPhysDevicePMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                          ZOLLIB2_RAID_PHYSDISK_INFO *disk) {
-  readDrivePM(state, adapter, &disk->DriverDeviceInfo, true);
+  // The reading does not change the disk's result: the record is marked.
+  (void)readDrivePM(state, adapter, &disk->DriverDeviceInfo, true);
 }
 
 extern "C" [[nodiscard]] QOV_STATUS ZolLib2SetDeviceSlumber(PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE device,

@@ -745,6 +745,102 @@ TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
   EXPECT_EQ(ZolLib2SetDevicePartial(&gen2, 1, &nothing, 3, 5, 0), QOV_STATUS_INVALID_HANDLE);
 }
 
+// A drive whose SAS device page cannot be read, whatever the read answers,
+// is marked as one whose power management is unknown (not as one without
+// it, and not left as an earlier reading had it); a setter reads it again
+// and answers that read's status, the read kept to be named, and writes
+// nothing; once the page reads, the setting is made.
+TEST_F(ZolRaidInfoTest, PowerReadingThatCannotReadTheDevicePageIsNotTakenForIncapable) {
+  json s = json::parse(hwsim::control::defaultFixtureText());
+  s["controllers"] = json::array();
+  resetTo(s.dump());
+  zoltest::releaseLibrary();
+  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+  uint32_t count = 0;
+  ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x86000202), QOV_STATUS_SUCCESS);
+  ZOLLIB2_HANDLE gen2 = 0;
+  for (ADAPTER_ENTRY *a = state()->PtrAdapterList; a; a = a->PtrNext)
+    if (a->Address.DeviceId == 0x0087) gen2 = a->Header.HandleNumber;
+  ASSERT_NE(gen2, 0u);
+  ZOLLIB2_RAID_CREATE_REQUEST r{};
+  r.Size = sizeof r;
+  r.CommitAction = 1;
+  r.VolumeType = ZolLib2RaidVolumeTypeRaid1;
+  r.NumPhysDisks = 2;
+  r.CommandStatus.Size = sizeof r.CommandStatus;
+  uint32_t i = 0;
+  for (DEVICE_ENTRY *d = entry(gen2)->PtrDeviceList; d && i < 2; d = d->PtrNext)
+    r.PhysDisk[i++].PhysDiskHandle = d->Header.HandleNumber;
+  ZOLLIB2_HANDLE volume = 0;
+  ASSERT_EQ(ZolLib2CreateRaidVolume(&gen2, &volume, &r), QOV_STATUS_SUCCESS);
+  ZOLLIB2_RAID_PHYSDISK_INFO read{};
+  uint32_t size = sizeof read;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &read, &size), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(read.DriverDeviceInfo.PMInfoValid, 1u);
+  ASSERT_EQ(read.DriverDeviceInfo.PMInfoUnread, 0u);
+  ZOLLIB2_HANDLE member = read.Handle;
+  RAID_PHYS_DISK *e = nullptr;
+  ASSERT_EQ(GetRaidPhysDiskEntry(state(), &member, &e, nullptr, nullptr), QOV_STATUS_SUCCESS);
+  auto phyRecord = [&](uint8_t *out) {
+    uint8_t page[256] = {};
+    uint32_t length = sizeof page;
+    ASSERT_EQ(ZolLib2ConfigGetPage(&gen2, 0, 0x0F, 5, 0x10, ZolLib2ConfigActionCurrent, page, &length),
+              QOV_STATUS_SUCCESS);
+    std::memcpy(out, page + 16 + 12 * 1, 12);
+  };
+  const struct {
+    const char *what;
+    json answer;
+    int action;  // 0 the header, 1 the page
+    QOV_STATUS status;
+  } cases[] = {
+      {"the page refused by the IOC", {{"iocStatus", "0x0004"}}, 1, QOV_STATUS_FAILED},
+      {"the page not answered", {{"errno", "EIO"}}, 1, QOV_STATUS_IOCTL_ERROR},
+      {"the page answered as absent", {{"iocStatus", "0x0022"}}, 1, QOV_STATUS_CONFIG_INVALID_PAGE},
+      {"the header refused by the IOC", {{"iocStatus", "0x0004"}}, 0, QOV_STATUS_FAILED},
+      {"the header not answered", {{"errno", "EIO"}}, 0, QOV_STATUS_IOCTL_ERROR},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    json h = {{"adapter", 3}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", c.action}, {"count", 1}};
+    h.update(c.answer);
+    // The reading of a record an earlier reading found capable.
+    ZOLLIB2_RAID_PHYSDISK_INFO info = read;
+    hook(h);
+    ZOLLIB2_HANDLE ah = gen2;
+    GetPhysDevicePMInfo(state(), &ah, &info);
+    EXPECT_EQ(info.DriverDeviceInfo.PMInfoUnread, 1u);
+    EXPECT_EQ(info.DriverDeviceInfo.PMInfoValid, 0u);
+    // The setter on the record so read.
+    e->PhysDiskInfo = info;
+    uint8_t before[12], after[12];
+    phyRecord(before);
+    hook(h);
+    startJournal();
+    EXPECT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0), c.status);
+    ZOLLIB2_FAILED_READ failed{};
+    ZolLib2GetFailedRead(&failed);
+    EXPECT_EQ(failed.Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE);
+    EXPECT_EQ(failed.ExtPageType, 0x12);
+    EXPECT_EQ(failed.Status, c.status);
+    std::vector<std::string> pages;
+    for (const json &q : mpiRequests())
+      pages.push_back(q.value("page", "") + " " + std::to_string(q.value("action", -1)));
+    const std::vector<std::string> asked = {c.action == 0 ? "sasDevice.0 0" : "sasDevice.0 1"};
+    EXPECT_EQ(std::vector<std::string>(pages.end() - std::min<size_t>(pages.size(), 1), pages.end()), asked)
+        << "the failed read is the setter's last request";
+    EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [](const std::string &p) { return p.rfind("sasIoUnit.5", 0) == 0; }),
+              0)
+        << "nothing of SAS IO unit page 5 is read or written";
+    phyRecord(after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+    // With the page readable the setting is made.
+    EXPECT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0), QOV_STATUS_SUCCESS);
+    phyRecord(after);
+    EXPECT_EQ(after[6], 7);
+  }
+}
+
 }  // namespace
 
 // A device whose membership and host mapping both fail at discovery is one

@@ -180,6 +180,24 @@ ZOLLIB2_FAILED_READ &ZolNoteFailedRead(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t
   return first.Status;
 }
 
+[[nodiscard]] ZolLastFailure ZolKeepLastFailure(const ZOLLIB2_LIBRARY_EXTENSION *state) {
+  ZolLastFailure kept;
+  if (!state) return kept;
+  kept.LastError = state->LastError;
+  kept.FailedRead = state->FailedRead;
+  kept.FurtherFailedReadCount = std::min(state->FurtherFailedReadCount, kZolFurtherFailedReads);
+  std::copy_n(state->FurtherFailedRead, kept.FurtherFailedReadCount, kept.FurtherFailedRead);
+  return kept;
+}
+
+void ZolPutBackLastFailure(ZOLLIB2_LIBRARY_EXTENSION *state, const ZolLastFailure &kept) {
+  if (!state) return;
+  state->LastError = kept.LastError;
+  state->FailedRead = kept.FailedRead;
+  state->FurtherFailedReadCount = kept.FurtherFailedReadCount;
+  std::copy_n(kept.FurtherFailedRead, kept.FurtherFailedReadCount, state->FurtherFailedRead);
+}
+
 extern "C" void ZolLib2GetFailedRead(ZOLLIB2_FAILED_READ *out) {
   if (!out) return;
   *out = gPtrLibraryExtension ? gPtrLibraryExtension->FailedRead : ZOLLIB2_FAILED_READ{};

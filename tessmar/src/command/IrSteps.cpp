@@ -74,6 +74,17 @@ bool PrintReadLine(const ZOLLIB2_FAILED_READ &read) {
                       TESSMAR_PROGRAM_NAME_ERR, read.Status);
     return true;
   }
+  if (read.Kind == ZOLLIB2_FAILED_READ_IOC_FACTS) {
+    PalPrintToConsole("%s: failure reading IOC Facts; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                      read.Status);
+    return true;
+  }
+  if (read.Kind == ZOLLIB2_FAILED_READ_DRIVER_IOC_INFO) {
+    PalPrintToConsole("%s: failure getting the IOC information of the controller from the driver; ZOLLIB Status = "
+                      "%#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, read.Status);
+    return true;
+  }
   if (read.Kind == ZOLLIB2_FAILED_READ_HOST_ADDRESS) {
     PalPrintToConsole("%s: failure getting the host bus and target of device handle %u from the driver; ZOLLIB "
                       "Status = %#010x \n",

@@ -177,6 +177,12 @@ inline constexpr uint8_t ZOLLIB2_FAILED_READ_RAID_COMPATIBILITY = 5;
 // code, PageAddress the drive as for its capacity (its place, or its
 // firmware handle under ZOLLIB2_CAPACITY_PLACE_UNREAD).
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVE_INQUIRY = 6;
+// The adapter's IOC FACTS (no page fields; the IOC status its reply left,
+// if any).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_IOC_FACTS = 7;
+// The adapter's IOC information asked of the driver (no page fields, no IOC
+// status).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVER_IOC_INFO = 8;
 
 typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
 inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
@@ -348,7 +354,11 @@ struct ZOLLIB2_DRIVER_DEVICE_INFO {
   uint8_t IdentityUnread;
   uint16_t MediumRotationRate;
   uint8_t NominalFormFactor;
-  uint8_t Reserved2[3];
+  // 1 when whether the drive can use the link power states could not be
+  // read (a page of its power-management reading failed): PMInfoValid 0
+  // then says nothing of the drive, and a setter reads it again.
+  uint8_t PMInfoUnread;
+  uint8_t Reserved2[2];
   BOOLEAN PMInfoValid;
   BOOLEAN SlumberModeCapable;
   BOOLEAN PartialModeCapable;
@@ -423,6 +433,7 @@ static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.ScsiPort) == 456);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.IdentityUnread) == 457);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.MediumRotationRate) == 458);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.NominalFormFactor) == 460);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.PMInfoUnread) == 461);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.PMInfoValid) == 464);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.CurrentPowerCondition) == 476);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.GloballyUniqueId) == 480);
