@@ -297,6 +297,9 @@ extern "C" [[nodiscard]] uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *
   }
   if (p->dataSize < sizeof(AB_ALL_LD_ALLOWED_OPS_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
+  // The mailbox byte follows the 256-virtual-drive support: unknown, the
+  // firmware's answer could not be read in the right form.
+  if (c && CABCtrl_GetSupportFor256LDsUnread(c)) return CABCtrl_GetSupportFor256LDsUnread(c);
   auto *out = static_cast<AB_ALL_LD_ALLOWED_OPS_S *>(p->pData);
   std::memset(out, 0, sizeof *out);
   uint8_t answer[kFwAllLdAnswerSize] = {};
