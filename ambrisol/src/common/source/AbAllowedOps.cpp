@@ -358,10 +358,18 @@ extern "C" [[nodiscard]] uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arr
       break;
     }
   }
-  uint32_t limit = 16;
-  if (auto *info = new (std::nothrow) QdxCtrlInfo) {
-    if (GetCtrlInfoFunc(ctrlId, info) == AB_SUCCESS) limit = info->maxLdsPerArray;
-    delete info;
+  // The free segments rest on how many virtual drives the array may carry:
+  // when the controller information cannot be read that is not known (no
+  // default stands for it), and the answer is the read's status; the used
+  // segments stay in the record.
+  auto *info = new (std::nothrow) QdxCtrlInfo;
+  const uint32_t infoRead = info ? GetCtrlInfoFunc(ctrlId, info) : AB_ERR_NO_MEMORY;
+  const uint32_t limit = infoRead == AB_SUCCESS ? info->maxLdsPerArray : 0;
+  delete info;
+  if (infoRead != AB_SUCCESS) {
+    DebugLog("GetArrayInfoFunc: GetCtrlInfoFunc failed, rval 0x%x\n", infoRead);
+    ABFreeConfig(&cfg);
+    return infoRead;
   }
   if (out->rawCapacity > out->usedCapacity && out->usedCount < limit) {
     std::qsort(out->usedSeg, out->usedCount, sizeof out->usedSeg[0], compareSBlk);
