@@ -272,6 +272,23 @@ TEST_F(ArrayInfoTest, UsedAndFreeSegments) {
   EXPECT_EQ(info(5).as<AB_ARRAY_INFO_S>().freeCount, 0u);
 }
 
+TEST_F(ArrayInfoTest, FreeSegmentsOfAnUnreadLimitAreNotKnown) {
+  // How many virtual drives the array may carry comes from the controller
+  // information: when it cannot be read, no default stands for it; the
+  // array's record and used segments are still given.
+  ASSERT_EQ(init(), 0);
+  hook({{"opcode", "0x01010000"}, {"controller", 0}, {"status", 3}, {"count", 1}});
+  Command c(AB_CONFIG_CMD_TYPE, AB_CONFIG_GET_ARRAY_INFO, kMgmt, sizeof(AB_ARRAY_INFO_S));
+  c.rec.ldTargetId = 5;
+  EXPECT_EQ(c.send(), 3);
+  const auto &a = c.as<AB_ARRAY_INFO_S>();
+  EXPECT_EQ(a.array.arrayRef, 5);
+  EXPECT_EQ(a.usedCount, 1u);
+  EXPECT_EQ(a.freeCount, 0u);
+  // Read again, the limit is known and the free segment is given.
+  EXPECT_EQ(info(5).as<AB_ARRAY_INFO_S>().freeCount, 1u);
+}
+
 TEST_F(ArrayInfoTest, FullArraysUnknownReferencesAndShortBuffers) {
   ASSERT_EQ(init(), 0);
   Command full = info(0);

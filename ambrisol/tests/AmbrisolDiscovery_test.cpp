@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ambrisol/AbConfigRecords.h"
 #include "ambrisol/src/common/source/AbDiscovery.h"
 #include "ambrisol/src/common/source/AbOsServices.h"
 #include "ambrisol/tests/LibSession.h"
@@ -495,6 +496,49 @@ TEST_F(DiscoveryTest, ExtendedVirtualDriveSupportRewritesTheMailbox) {
     ASSERT_EQ(sent.size(), 1u);
     // The management controller reports 256-virtual-drive support.
     EXPECT_EQ(sent[0]["mbox"], abtest::mbox({flag}));
+    EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+    initialised_ = false;
+  }
+}
+
+TEST_F(DiscoveryTest, SupportProbeThatFailsLeavesTheSupportUnknownNotAbsent) {
+  // The management controller numbers 256 virtual drives; its controller
+  // information read at discovery fails. Whether the mailbox byte is to be
+  // set is then not known: the requests that carry that byte fail with the
+  // probe's status and are not sent, when the application asked for the
+  // extended form; the others, and the other controller, stand.
+  const json probe = {{"opcode", "0x01010000"}, {"controller", 0}, {"status", 3}, {"count", 1}};
+  struct Row {
+    uint8_t flag;      // the application handles 240 virtual drives
+    uint32_t ctrl;
+    uint8_t cmd;
+    uint32_t size;
+    uint32_t opcode;   // the request the command sends
+    int status;
+    int mboxByte0;     // of the request sent (-1: none sent)
+  } rows[] = {
+      {1, kMgmt, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), 0x03010000, 3, -1},
+      {1, kMgmt, AB_CTRL_GET_INFO, sizeof(QdxCtrlInfo), 0x01010000, 3, -1},
+      {1, kMgmt, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, sizeof(AB_ALL_LD_ALLOWED_OPS_S), 0x030B0100, 3, -1},
+      {1, kMgmt, AB_CTRL_GET_ALARM, 1, 0x01030100, 0, 0},
+      {1, kClassic, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), 0x03010000, 0, 0},
+      {0, kMgmt, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), 0x03010000, 0, 0},
+      {0, kMgmt, AB_CTRL_GET_INFO, sizeof(QdxCtrlInfo), 0x01010000, 0, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.flag) + " ctrl " + std::to_string(r.ctrl) + " cmd " + std::to_string(r.cmd));
+    resetTo(abtest::defaultFixture().dump());
+    hook(probe);
+    ASSERT_EQ(init(r.flag), 0);
+    ASSERT_EQ(list_.count, 2);
+    journalOn();
+    Command c(AB_CTRL_CMD_TYPE, r.cmd, r.ctrl, r.size);
+    EXPECT_EQ(c.send(), r.status);
+    auto sent = dcmds(r.opcode);
+    ASSERT_EQ(sent.size(), r.mboxByte0 < 0 ? 0u : 1u);
+    if (r.mboxByte0 >= 0) {
+      EXPECT_EQ(sent[0]["mbox"], abtest::mbox({static_cast<uint8_t>(r.mboxByte0)}));
+    }
     EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
     initialised_ = false;
   }

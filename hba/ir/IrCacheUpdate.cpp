@@ -99,6 +99,7 @@ void notePage(CABIRPDInfo *c, AB_IR_PD_INFO_S *pd, uint32_t status) {
   pd->deviceType = hba::kScsiTypeNotKnown;
   c->m_readStatus[pd - c->m_irPdInfo] = status;
   c->m_typeReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
+  c->m_membershipReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
   notePage(c, pd, AB_SUCCESS);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
@@ -266,13 +267,13 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   pd->targetId = static_cast<uint16_t>(target);
 
   AB_PD_VOL_INFO_T vol;
-  // A member whose volume cannot be read is not entered as a free drive.
-  rc = IsPdInVol(ctrlId, d->DevHandle, &vol);
-  if (rc != AB_SUCCESS) {
-    DebugLog("AddPd: GetPDVolumeInfo failed!! targetId %d, rval %x\n", pd->targetId, rc);
-    return leaveUnread(rc);
-  }
-  if (vol.volumeTargetId != 0xFFFF) {
+  // A member whose volume cannot be read is not entered as a free drive:
+  // the rest of it is read, its membership (and what rests on it: its
+  // volume, spare number and their pages) is kept unread.
+  const uint32_t membership = IsPdInVol(ctrlId, d->DevHandle, &vol);
+  if (membership != AB_SUCCESS) {
+    DebugLog("AddPd: GetPDVolumeInfo failed!! targetId %d, rval %x\n", pd->targetId, membership);
+  } else if (vol.volumeTargetId != 0xFFFF) {
     pd->volumeTargetId = vol.volumeTargetId;
     pd->physDiskNum = vol.physDiskPage0.PhysDiskNum;
   } else {
@@ -319,8 +320,9 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   if (rc != AB_SUCCESS) DebugLog("AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n", pd->targetId, rc);
   pd->deviceType = rc == AB_SUCCESS ? static_cast<uint8_t>(inquiry[0] & 0x0F) : hba::kScsiTypeNotKnown;
   pd->devHandle = d->DevHandle;
-  c->m_readStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
+  c->m_readStatus[pd - c->m_irPdInfo] = membership;
   c->m_typeReadStatus[pd - c->m_irPdInfo] = rc;
+  c->m_membershipReadStatus[pd - c->m_irPdInfo] = membership;
   notePage(c, pd, enclosureRead);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;

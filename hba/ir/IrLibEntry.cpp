@@ -269,9 +269,14 @@ void PrintVersions() {
   if (!ctrl) return AB_ERR_NOT_INITIALIZED;
   // A drive the cache keeps unread is answered with its read status, and
   // nothing is sent to it. When the read it lacks is its own enclosure page
-  // (an enclosure's own device), the caller is told so.
+  // (an enclosure's own device), the caller is told so. The drive's
+  // information is still read of a drive whose membership alone the cache
+  // could not read: it marks that membership and what rests on it.
   if (type == AB_PD_CMD_TYPE) {
-    if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, rec->pdDeviceId)) {
+    const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, rec->pdDeviceId);
+    const bool membershipAlone = cmd == AB_PD_GET_INFO && unread != AB_SUCCESS &&
+                                 GetPdMembershipReadStatus(&ctrl->pdInfo, rec->pdDeviceId) == unread;
+    if (unread != AB_SUCCESS && !membershipAlone) {
       DebugLog("ProcessLibCommandIR3: device %d could not be read, rval 0x%x\n", rec->pdDeviceId, unread);
       if (GetPdEnclosureReadStatus(&ctrl->pdInfo, rec->pdDeviceId) == unread)
         return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_PAGE, unread);

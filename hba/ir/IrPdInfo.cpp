@@ -116,8 +116,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   std::memset(info, 0, sizeof *info);
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
-  // A drive the cache keeps unread is not described from what was read of it.
-  if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, deviceId)) return unread;
+  // A drive the cache keeps unread is not described from what was read of
+  // it; but one whose membership alone it could not read is, as one whose
+  // membership cannot be read here (below).
+  const uint32_t cachedMembership = GetPdMembershipReadStatus(&ctrl->pdInfo, deviceId);
+  if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, deviceId); unread != cachedMembership) return unread;
   const AB_IR_PD_INFO_S *found = GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId);
   if (!found) return kIrErrNoSuchDevice;
   const AB_IR_PD_INFO_S pd = *found;  // the cache may be rebuilt meanwhile
@@ -132,7 +135,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   // When the caller keeps the drive's reads, the rest of the record is
   // still read (addressed as a drive outside volumes) with its state and
   // what rests on its membership marked not known.
-  const uint32_t volRc = IsPdInVol(ctrlId, pd.devHandle, &vol);
+  const uint32_t volRc = cachedMembership != AB_SUCCESS ? cachedMembership : IsPdInVol(ctrlId, pd.devHandle, &vol);
   const bool membershipRead = volRc == AB_SUCCESS;
   if (!membershipRead) {
     DebugLog("GetPDInfoFunc: GetPDVolumeInfo failed, deviceId %d, rval %x\n", deviceId, volRc);

@@ -37,6 +37,7 @@ void CABIRPDInfo::Reset() {
     m_enclosureUnread[i] = false;
     m_enclosurePageStatus[i] = AB_SUCCESS;
     m_typeReadStatus[i] = AB_SUCCESS;
+    m_membershipReadStatus[i] = AB_SUCCESS;
   }
   for (auto &p : enclosureStatus) p = nullptr;
   std::memset(fwRevisions, 0, sizeof fwRevisions);

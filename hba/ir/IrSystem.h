@@ -91,6 +91,14 @@ struct CABIRPDInfo {
   // whole but for its device type (0x1F, not known) and what rests on it;
   // the walk gives its place and identity.
   uint32_t m_typeReadStatus[kIrMaxPds];
+  // By record: the status of the drive's volume membership (IOC page 6,
+  // its volume and spare pages) when the cache could not read it as it
+  // entered the drive, 0 when it was read. The record is read but for its
+  // membership and what rests on it (volume, spare number, their pages); it
+  // is held unread in m_readStatus with this status all the same, so that
+  // a command resting on its membership answers it, while the drive's
+  // information shows the rest with its state marked unread.
+  uint32_t m_membershipReadStatus[kIrMaxPds];
 
   // Empties both lists, the enclosure-status pointers and the revisions.
   void Reset();

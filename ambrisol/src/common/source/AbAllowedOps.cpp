@@ -297,6 +297,9 @@ extern "C" [[nodiscard]] uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *
   }
   if (p->dataSize < sizeof(AB_ALL_LD_ALLOWED_OPS_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
+  // The mailbox byte follows the 256-virtual-drive support: unknown, the
+  // firmware's answer could not be read in the right form.
+  if (c && CABCtrl_GetSupportFor256LDsUnread(c)) return CABCtrl_GetSupportFor256LDsUnread(c);
   auto *out = static_cast<AB_ALL_LD_ALLOWED_OPS_S *>(p->pData);
   std::memset(out, 0, sizeof *out);
   uint8_t answer[kFwAllLdAnswerSize] = {};
@@ -355,10 +358,18 @@ extern "C" [[nodiscard]] uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arr
       break;
     }
   }
-  uint32_t limit = 16;
-  if (auto *info = new (std::nothrow) QdxCtrlInfo) {
-    if (GetCtrlInfoFunc(ctrlId, info) == AB_SUCCESS) limit = info->maxLdsPerArray;
-    delete info;
+  // The free segments rest on how many virtual drives the array may carry:
+  // when the controller information cannot be read that is not known (no
+  // default stands for it), and the answer is the read's status; the used
+  // segments stay in the record.
+  auto *info = new (std::nothrow) QdxCtrlInfo;
+  const uint32_t infoRead = info ? GetCtrlInfoFunc(ctrlId, info) : AB_ERR_NO_MEMORY;
+  const uint32_t limit = infoRead == AB_SUCCESS ? info->maxLdsPerArray : 0;
+  delete info;
+  if (infoRead != AB_SUCCESS) {
+    DebugLog("GetArrayInfoFunc: GetCtrlInfoFunc failed, rval 0x%x\n", infoRead);
+    ABFreeConfig(&cfg);
+    return infoRead;
   }
   if (out->rawCapacity > out->usedCapacity && out->usedCount < limit) {
     std::qsort(out->usedSeg, out->usedCount, sizeof out->usedSeg[0], compareSBlk);

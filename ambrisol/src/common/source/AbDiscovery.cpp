@@ -94,15 +94,22 @@ extern "C" void InitCtrlGroups() {
     DebugLog("%s: controller %u could not be read; it keeps its place\n", who, id);
     return AB_SUCCESS;
   }
+  CABCtrl *c = CABSystem_GetCtrl(&gABSystem, id);
+  if (!c) return AB_SUCCESS;
   auto *info = new (std::nothrow) QdxCtrlInfo;
-  if (!info) return AB_SUCCESS;
-  if (GetCtrlInfoFunc(id, info) == AB_SUCCESS) {
+  // The probe that could not be made or failed leaves the support unknown,
+  // not "no": asked with the wrong mailbox byte, the firmware would answer
+  // another form of the record than the one the caller reads.
+  const uint32_t probe = info ? GetCtrlInfoFunc(id, info) : AB_ERR_NO_MEMORY;
+  if (probe == AB_SUCCESS) {
     if (native)
       DebugLog("DiscoverCtrlViaNativeDriver: Setting 240VD supported flag \n");
     else
       DebugLog("DiscoverCtrl:  GetCtrlInfoFunc verification to set 240LD support flag \n");
-    if (CABCtrl *c = CABSystem_GetCtrl(&gABSystem, id))
-      CABCtrl_SetSupportFor256LDs(c, (info->adapterOperations3[0] & kQdxAdpOp3Support256Lds) ? 1 : 0);
+    CABCtrl_SetSupportFor256LDs(c, (info->adapterOperations3[0] & kQdxAdpOp3Support256Lds) ? 1 : 0);
+  } else {
+    DebugLog("%s: controller %u: 256 virtual drive support not read, rval 0x%X\n", who, id, probe);
+    CABCtrl_SetSupportFor256LDsUnread(c, probe);
   }
   delete info;
   return AB_SUCCESS;

@@ -107,8 +107,18 @@ extern "C" [[nodiscard]] uint32_t mapIOPacketNative(QDX_IOCTL *packet, AB_IOC_PA
   return mapPacket(packet, ioc, "mapIOPacket Native: %d\n");
 }
 
-extern "C" uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
+extern "C" [[nodiscard]] uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
+  if (c && CABCtrl_GetSupportFor256LDsUnread(c)) {
+    // Whether the byte is to be set is not known: only the requests that
+    // carry it fail, with the status of the read that would have told.
+    for (const ExtMboxRow &row : kExtMbox)
+      if (row.opcode == dcmd->opcode) {
+        DebugLog("fillMboxforExtSupport: exit retVal 0x%X\n", CABCtrl_GetSupportFor256LDsUnread(c));
+        return CABCtrl_GetSupportFor256LDsUnread(c);
+      }
+    return AB_SUCCESS;
+  }
   if (c && CABCtrl_GetSupportFor256LDs(c)) {
     for (const ExtMboxRow &row : kExtMbox)
       if (row.opcode == dcmd->opcode) dcmd->mbox[row.byte] = 1;
@@ -167,7 +177,12 @@ extern "C" [[nodiscard]] uint32_t SendDCMD(uint32_t ctrlId, AB_DCMD_INPUT_S *dcm
     DebugLog("SendDCMD: Exit error 0x%X\n", AB_ERR_NULL_POINTER);
     return AB_ERR_NULL_POINTER;
   }
-  if (gAppsSupport240VDs) Fill_mbox_for_ext_support(ctrlId, dcmd);
+  if (gAppsSupport240VDs) {
+    if (uint32_t rc = Fill_mbox_for_ext_support(ctrlId, dcmd)) {
+      DebugLog("SendDCMD: Exit error 0x%X\n", rc);
+      return rc;
+    }
+  }
   auto *packet = reinterpret_cast<QDX_IOCTL *>(allocPacket(len, "SendDCMD: Memory alloc failed\n"));
   if (!packet) return AB_ERR_NO_MEMORY;
   packet->driverValue = dcmd->driverValue;

@@ -47,7 +47,7 @@ extern uint8_t gAppsSupport240VDs;
 [[nodiscard]] uint32_t mapIOPacket(QDX_IOCTL *packet, AB_IOC_PACKET *ioc);
 [[nodiscard]] uint32_t mapIOPacketNative(QDX_IOCTL *packet, AB_IOC_PACKET *ioc);
 void InitializeQDXIoctlHeader(QDX_IOCTL *packet, uint32_t length);
-uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd);
+[[nodiscard]] uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd);
 
 [[nodiscard]] uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *p);  // PASSTHRU/0
 [[nodiscard]] uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *p);   // PASSTHRU/1

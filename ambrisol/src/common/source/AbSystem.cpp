@@ -49,6 +49,8 @@ extern "C" uint32_t CABCtrl_GetHandle(CABCtrl *c) { return c->handle; }
 extern "C" void CABCtrl_SetHandle(CABCtrl *c, uint32_t handle) { c->handle = handle; }
 extern "C" uint32_t CABCtrl_GetSupportFor256LDs(CABCtrl *c) { return c->supportFor256LDs; }
 extern "C" void CABCtrl_SetSupportFor256LDs(CABCtrl *c, uint32_t v) { c->supportFor256LDs = v; }
+extern "C" [[nodiscard]] uint32_t CABCtrl_GetSupportFor256LDsUnread(CABCtrl *c) { return c->supportFor256LDsUnread; }
+extern "C" void CABCtrl_SetSupportFor256LDsUnread(CABCtrl *c, uint32_t status) { c->supportFor256LDsUnread = status; }
 extern "C" [[nodiscard]] uint32_t CABCtrl_GetSupportExtLDAllowedOperations(CABCtrl *c) {
   return c->supportExtLDAllowedOperations;
 }

@@ -20,6 +20,10 @@ struct CABCtrl {
   uint32_t portNum;
   uint8_t protocolType;
   uint32_t supportFor256LDs;
+  // Not 0: the controller information read at discovery that tells the
+  // 256-virtual-drive support failed with this status; the support is not
+  // known, and the requests whose mailbox depends on it answer this status.
+  uint32_t supportFor256LDsUnread;
   uint32_t supportExtLDAllowedOperations;
   uint32_t handle;                  // driver's number for the adapter (SCSI host number)
   uint8_t nativeDriverSupport;      // 1: reached through the management interface
@@ -90,6 +94,8 @@ void CABCtrl_SetProtocolType(CABCtrl *c, uint8_t type);
 void CABCtrl_SetHandle(CABCtrl *c, uint32_t handle);
 [[nodiscard]] uint32_t CABCtrl_GetSupportFor256LDs(CABCtrl *c);
 void CABCtrl_SetSupportFor256LDs(CABCtrl *c, uint32_t v);
+[[nodiscard]] uint32_t CABCtrl_GetSupportFor256LDsUnread(CABCtrl *c);
+void CABCtrl_SetSupportFor256LDsUnread(CABCtrl *c, uint32_t status);
 [[nodiscard]] uint32_t CABCtrl_GetSupportExtLDAllowedOperations(CABCtrl *c);
 void CABCtrl_SetSupportExtLDAllowedOperations(CABCtrl *c, uint32_t v);
 uint8_t CABCtrl_GetNativeDriverSupportFlag(CABCtrl *c);
