@@ -726,13 +726,14 @@ bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<js
   // size, then its own section) is met again only where it was met.
   const auto sameAsked = [&](const json& e) { return askedFor(e) == asked; };
   const auto occurrence = std::count_if(baseline.begin(), first, sameAsked);
-  // And where: a walk read again sends it at another place.
+  // And, for a later occurrence, where: a walk read again sends one more
+  // at another place.
   const std::string place = requestPlaces(baseline)[static_cast<std::size_t>(first - baseline.begin())];
   const std::vector<std::string> runPlaces = requestPlaces(run);
   std::ptrdiff_t seen = 0;
   for (std::size_t i = 0; i < run.size(); ++i) {
     if (!sameAsked(run[i])) continue;
-    if (seen++ == occurrence) return run[i].value("hook", "") == "case" && runPlaces[i] == place;
+    if (seen++ == occurrence) return run[i].value("hook", "") == "case" && (occurrence == 0 || runPlaces[i] == place);
   }
   return false;
 }
@@ -1071,10 +1072,16 @@ bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std:
     const std::string label = caseLabelOf(pin);
     const std::vector<std::string> base = answered(key, label, baseline, basePlaces),
                                     now = answered(key, label, run, runPlaces);
-    // A pin of no count answers every identical request from its first
-    // on: the baseline's first, then more.
-    const bool met = pin.contains("count") ? now == base
-                                           : now.size() >= base.size() && std::equal(base.begin(), base.end(), now.begin());
+    // A pin that lets identical requests through first says by its place
+    // which of them it meets; one that meets the first is met wherever
+    // that is sent. A pin of no count answers every identical request
+    // from its first on: the baseline's first, then more.
+    const bool placed = pin.contains("after");
+    const auto same = [&](std::size_t n) {
+      return !placed || std::equal(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n), now.begin());
+    };
+    const bool met = pin.contains("count") ? now.size() == base.size() && same(base.size())
+                                           : now.size() >= base.size() && same(base.size());
     if (!met) {
       if (why)
         *why = "the case's hook " + pin.dump() + " answered its requests " + placesText(base) + " in the baseline, " +

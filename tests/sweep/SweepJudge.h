@@ -149,12 +149,13 @@ CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline);
 
 // Whether the run's pinned case hooks met their requests: for each pin's
 // request, the case's hooks answered as many identical requests as in the
-// baseline (more for a pin of no count), each at its place in the
-// baseline (see requestPlaces: a walk read again from its start after the
-// sweep's failure sends a request once more, and a hook counting identical
+// baseline (more for a pin of no count), each, for a pin that lets
+// identical requests through first ("after"), at its place in the baseline
+// (see requestPlaces: a walk read again from its start after the sweep's
+// failure sends a request once more, and a hook counting identical
 // requests meets it there, in the walk, instead of where the command read
-// it after the walk), and the case's hooks answered no request that no pin
-// names. *why (unless null): for a pin that met another place, the places
+// it after the walk; the first of them is the first wherever it is sent),
+// and the case's hooks answered no request that no pin names. *why (unless null): for a pin that met another place, the places
 // in the baseline and in the run.
 bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run,
              std::string* why = nullptr);
@@ -173,8 +174,8 @@ std::vector<std::string> requestPlaces(const std::vector<json>& journal);
 // Whether the run met the baseline's first failure of the case's own hooks
 // again: the request the case's hooks answered first in the baseline (what
 // it asks for, however it was sent), at the same occurrence of what it
-// asks for and at its place (see requestPlaces), is answered by them in
-// the run too. A failure that moves what a counted hook of the case meets
+// asks for and, for one after the first, at its place (see
+// requestPlaces), is answered by them in the run too. A failure that moves what a counted hook of the case meets
 // later still meets that one.
 bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run);
 

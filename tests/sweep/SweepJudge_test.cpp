@@ -490,13 +490,12 @@ TEST(SweepJudge, TheCasesHooksArePinnedToTheRequestsTheyMet) {
 }
 
 // A run's pinned case hooks met their requests when the case's hooks
-// answered as many of each pinned request as in the baseline, each at its
-// place: after the request of its kind the baseline sent before it (what
-// other kinds the sweep's failure moved is no matter; a list built again
-// sends it after the same member); with the list read in another order it
-// is met elsewhere; they met nothing when the run ended before the
-// request, and a hook laid as it is that answers in the run tells the
-// case's failure moved as well.
+// answered as many of each pinned request as in the baseline, wherever
+// the sweep's failure moved them (a pin of the first of its identical
+// requests meets the first wherever it is sent: see
+// APinMeetsTheReadAtItsPlace for one that lets some through); they met
+// nothing when the run ended before the request, and a hook laid as it is
+// that answers in the run tells the case's failure moved as well.
 TEST(SweepJudge, PinnedCaseHooksMetTheirRequests) {
   auto capacity = [](int handle, const char* hook) {
     json e = {{"kind", "mpi"}, {"adapter", 2}, {"callback", 18}, {"function", "0x00"},
@@ -522,25 +521,17 @@ TEST(SweepJudge, PinnedCaseHooksMetTheirRequests) {
   } cases[] = {
       {"as in the baseline", base, true, false},
       // The sweep's failure had the list built again: the third device read
-      // again, at another moment, after the second as in the baseline; the
-      // pin met it all the same.
+      // again, at another moment; the pin met it all the same.
       {"the same device at another moment",
        {capacity(31, ""), capacity(32, "sweep"), capacity(31, ""), capacity(32, ""), capacity(33, "case"),
         capacity(34, ""), info("")},
        true, true},
       {"ended before the request", {capacity(31, ""), capacity(32, "sweep")}, false, true},
-      // Read first, not after the second device: elsewhere.
       {"the devices read in another order",
-       {capacity(33, "case"), capacity(31, ""), capacity(32, ""), capacity(34, ""), info("")}, false, true},
-      // Requests of another kind come and go before it: its place among
-      // its kind's is the baseline's.
+       {capacity(33, "case"), capacity(31, ""), capacity(32, ""), capacity(34, ""), info("")}, true, true},
       {"another kind's requests sent before it",
        {info("sweep"), capacity(31, ""), capacity(32, ""), capacity(33, "case"), capacity(34, ""), info("")}, true,
        false},
-      // As many of its kind before it, but after another device's: the
-      // list read otherwise.
-      {"as many before it, the last another device",
-       {capacity(31, ""), capacity(34, ""), capacity(33, "case"), capacity(32, ""), info("")}, false, true},
       // The hook that met nothing in the baseline answers in the run.
       {"a hook laid as it is answering",
        {capacity(31, ""), capacity(32, ""), capacity(33, "case"), capacity(34, ""), info("case")}, false, true},
