@@ -335,6 +335,25 @@ json hookList(const json& hooks) {
       error);
 }
 
+// The case's own status hooks of a step's snapshot (its state in
+// `stepDir`), pinned to what they met in the step's run without a failure
+// (`journal`): as every run of the step lays them, the sweep's and one
+// left by hand (--snapshot) alike.
+[[nodiscard]] bool casePinsOf(const fs::path& stepDir, const std::vector<json>& journal, sweep::CasePins* pins,
+                              std::string* error) {
+  json state;
+  if (!readStateFile(stepDir / "system.json", &state, error)) return false;
+  const json caseHooks = state.contains("hooks") && state["hooks"].is_object()
+                             ? state["hooks"].value("status", json::array())
+                             : json::array();
+  *pins = sweep::pinCaseHooks(caseHooks, journal);
+  return true;
+}
+
+// The case's hooks as a step's runs lay them: pinned, or (null) as the
+// state has them where they could not be pinned.
+const json* laidCaseHooks(const sweep::CasePins& pins) { return pins.pinned ? &pins.hooks : nullptr; }
+
 // Runs the step from its snapshot in `runDir` (emptied first), with `hook`
 // (unless null; one, or a list) laid over the case's status hooks and the
 // journal on; the case's hooks laid as `caseHooks` gives them, unless null.
@@ -569,7 +588,7 @@ struct LoadedStep {
   std::vector<json> bareJournal;
   sweep::CasePins pins;                   // the case's hooks pinned to what they met in the baseline
   // The case's hooks as the step's runs lay them (null: as the state has them).
-  const json* caseHooks() const { return pins.pinned ? &pins.hooks : nullptr; }
+  const json* caseHooks() const { return laidCaseHooks(pins); }
 };
 
 // The hooks a run lays: the put-back's first (it counts the refused
@@ -612,8 +631,11 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& 
   sweep::Judgement j = judged(baseline, baseJournal, step, hook, putBack, change, run);
   bool moved = false;
   if (loaded.pins.pinned && !loaded.pins.pins.empty()) {
-    const bool met = sweep::pinsMet(loaded.pins, baseJournal, run.journal);
-    result["casePins"] = {{"pins", loaded.pins.pins.size()}, {"met", met}};
+    std::string fell;
+    const bool met = sweep::pinsMet(loaded.pins, baseJournal, run.journal, &fell);
+    // The hooks as laid, for the run to be made again by hand as here.
+    result["casePins"] = {{"pins", loaded.pins.pins.size()}, {"met", met}, {"hooks", loaded.pins.hooks}};
+    if (!fell.empty()) result["casePins"]["fell"] = fell;
     moved = !met || (loaded.pins.unpinnedMet && sweep::caseFailureMoved(baseJournal, run.journal));
   } else {
     moved = sweep::caseFailureMoved(baseJournal, run.journal);
@@ -722,14 +744,9 @@ void loadStep(const std::string& stepDir, LoadedStep* loaded) {
   baseline.changing.state = v.at("state").get<std::set<std::string>>();
   baseline.journalCut = saved.at("journalCut").get<bool>();
   loaded->journal = json::parse(readText(fs::path(stepDir) / "first.json")).at("journal").get<std::vector<json>>();
-  json state;
   std::string error;
   // The snapshot's state (as the step's runs begin from it).
-  if (!readStateFile(fs::path(stepDir) / "system.json", &state, &error)) throw std::runtime_error(error);
-  const json caseHooks = state.contains("hooks") && state["hooks"].is_object()
-                             ? state["hooks"].value("status", json::array())
-                             : json::array();
-  loaded->pins = sweep::pinCaseHooks(caseHooks, loaded->journal);
+  if (!casePinsOf(stepDir, loaded->journal, &loaded->pins, &error)) throw std::runtime_error(error);
   loaded->dir = stepDir;
 }
 
@@ -1130,7 +1147,9 @@ std::string shellWord(const std::string& word) {
 
 // The system of a case as its step STEP finds it, left in DIR (the state,
 // the files beside it and the work directory) with the hooks first in its
-// status hooks and the journal on, and the command line that runs the step
+// status hooks, the case's own after them as the sweep's runs of the step
+// lay them (pinned: see casePinsOf), and the journal on, and the command
+// line that runs the step
 // there: a listed run, to be run by hand. Every argument is checked before
 // anything is made: a case that is not there, a step that is no number of
 // one of its product steps, a hook that is refused or a DIR that is not
@@ -1203,11 +1222,22 @@ int leaveSnapshot(const std::string& name, const std::string& stepText, const fs
     }
     const bool programWork = caseData.value("workdir", "work") == "program";
     ok = ok && snapshot(scratch, dir, !programWork, true, &error);
+    // The case's own hooks are laid as the sweep lays them in the step's
+    // runs: pinned to what they met in its run without a failure, made
+    // here from the snapshot as the sweep makes it.
+    sweep::CasePins pins;
+    if (ok) {
+      const StepData data{name, stepNumber, steps[stepNumber - 1], env, programWork, hostTreeEntries(caseData)};
+      RunOutput first;
+      ok = runFromSnapshot(dir, data, nullptr, fs::path(scratch) / "first", false, &first, &error) &&
+           casePinsOf(dir, first.journal, &pins, &error);
+    }
     if (ok) {
       e2e::CaseSetup left(dir);
+      left.select();
       // The hook's state edit builds the host trees anew: the case's own
       // entries go back as the step found them (in the case's folder).
-      ok = putHookFirst(hooks, false, &error);
+      ok = putHookFirst(hooks, false, &error, laidCaseHooks(pins));
       for (const std::string& entry : hostTreeEntries(caseData)) ok = ok && putBack(scratch, dir, entry, &error);
       e2e::RunOptions options;
       const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
@@ -1229,6 +1259,10 @@ int leaveSnapshot(const std::string& name, const std::string& stepText, const fs
         if (!options.hasInput) std::printf("the step reads no standard input\n");
         std::printf("then: QOV_SIM_STATE=%s %s/qov-sim journal show\n", shellWord(left.statePath().string()).c_str(),
                     shellWord(e2e::programDir()).c_str());
+        if (!pins.pins.empty())
+          std::printf("the case's own hooks are laid pinned to the requests they met in the step's run without a "
+                      "failure, as the sweep lays them (%zu pins)\n",
+                      pins.pins.size());
       }
     }
     if (!ok) {

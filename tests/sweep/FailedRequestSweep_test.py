@@ -18,7 +18,8 @@ A case whose own hook (no count, failing the drives' records from the
 sixth on) meets other drives' records when the sweep's failure of the
 first record has it read again: its run is made with the case's hook
 pinned to the seven records it met in the baseline, so the case's
-failure stays on them and the run names its own failure.
+failure stays on them and the run names its own failure; --snapshot of
+that run lays the case's hook pinned as the run laid it.
 
 usage: FailedRequestSweep_test.py SWEEP CASE CASES_DIR STEPPED_CASE CLOCK_CASE PINNED_CASE
   (STEPPED_CASE: a case with a clock step and a qov-sim step)
@@ -161,6 +162,30 @@ def stdin_rows(sweep, stepped, steps, folder, check):
         shutil.rmtree(left, ignore_errors=True)
 
 
+def pinned_snapshot(sweep, pinned, run, folder, check):
+    """--snapshot of a listed run lays the case's own hooks as the sweep laid
+    them in that run: pinned (the run's casePins names them), after the
+    run's hook."""
+    left = os.path.join(folder, "pinned-left")
+    done = subprocess.run([sweep, "--snapshot", pinned, str(run["step"]), left, json.dumps(run["hook"])],
+                          capture_output=True, text=True, timeout=300)
+    name = "--snapshot of %s step %d" % (pinned, run["step"])
+    check("%s: exit %d (%s)" % (name, done.returncode, done.stderr), done.returncode == 0)
+    want = [dict(h, label=h.get("label", "case")) for h in run.get("casePins", {}).get("hooks", [])]
+    check("%s: the sweep's run names the hooks it laid: %s" % (name, run.get("casePins")), len(want) == 7)
+    if done.returncode == 0:
+        with open(os.path.join(left, "system.json")) as f:
+            status = json.load(f)["hooks"]["status"]
+        laid = [h for h in status if h.get("label") != "sweep"]
+        check("%s: the case's hooks laid pinned, as the sweep laid them: %s" % (name, laid), laid == want)
+        check("%s: the run's hook first: %s" % (name, status[:1]),
+              [{k: v for k, v in h.items() if k not in ("label", "overlay")} for h in status[:1]] == [run["hook"]])
+        check("%s: says the case's hooks are pinned: %r" % (name, done.stdout),
+              "the case's own hooks are laid pinned to the requests they met in the step's run without a failure, "
+              "as the sweep lays them (7 pins)" in done.stdout.splitlines())
+    shutil.rmtree(left, ignore_errors=True)
+
+
 def main():
     sweep, case, cases_dir, stepped, clock, pinned = sys.argv[1:7]
     folder = tempfile.mkdtemp(prefix="sweep-runs-")
@@ -239,9 +264,10 @@ def main():
         check("%s: one pinned run made: %d" % (pinned, len(runs)), len(runs) == 1)
         for r in runs:
             check("%s: the case's hook pinned to the records it met: %s" % (pinned, r.get("casePins")),
-                  r.get("casePins") == {"pins": 7, "met": True})
+                  {k: r.get("casePins", {}).get(k) for k in ("pins", "met")} == {"pins": 7, "met": True})
             check("%s: the run judged against the baseline, named: %s %s" % (pinned, r.get("outcome"), r.get("diff")),
                   r.get("outcome") == "named" and "caseHooksMoved" not in r)
+            pinned_snapshot(sweep, pinned, r, folder, check)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     for f in failures:

@@ -726,10 +726,14 @@ bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<js
   // size, then its own section) is met again only where it was met.
   const auto sameAsked = [&](const json& e) { return askedFor(e) == asked; };
   const auto occurrence = std::count_if(baseline.begin(), first, sameAsked);
+  // And, for a later occurrence, where: a walk read again sends one more
+  // at another place.
+  const std::string place = requestPlaces(baseline)[static_cast<std::size_t>(first - baseline.begin())];
+  const std::vector<std::string> runPlaces = requestPlaces(run);
   std::ptrdiff_t seen = 0;
-  for (const json& e : run) {
-    if (!sameAsked(e)) continue;
-    if (seen++ == occurrence) return e.value("hook", "") == "case";
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (!sameAsked(run[i])) continue;
+    if (seen++ == occurrence) return run[i].value("hook", "") == "case" && (occurrence == 0 || runPlaces[i] == place);
   }
   return false;
 }
@@ -1019,16 +1023,71 @@ CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline) 
   return out;
 }
 
-bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run) {
-  auto answered = [](const json& key, const std::string& label, const std::vector<json>& journal) {
-    return std::count_if(journal.begin(), journal.end(),
-                         [&](const json& e) { return e.value("hook", "") == label && matchesEntry(key, e); });
+namespace {
+
+// The kind a request's place is counted in: its key without what names
+// the object it asks for.
+std::string placeKindOf(const json& entry) {
+  std::string kind;
+  json key = requestKey(entry, &kind);
+  if (key.is_null()) return {};
+  for (const char* m : {"action", "address", "command", "qzParam", "qzScsi", "qzAta"}) key.erase(m);
+  return kind + key.dump();
+}
+
+std::string placesText(const std::vector<std::string>& places) {
+  std::string text;
+  for (const std::string& p : places) text += (text.empty() ? "" : ", ") + (p.empty() ? "first of its kind" : "after " + p);
+  return "[" + text + "]";
+}
+
+}  // namespace
+
+std::vector<std::string> requestPlaces(const std::vector<json>& journal) {
+  std::vector<std::string> places(journal.size());
+  std::map<std::string, std::string> last;  // by kind: what its last request asked for
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    const std::string kind = placeKindOf(journal[i]);
+    if (kind.empty()) continue;
+    std::string& before = last[kind];
+    places[i] = before;
+    const json asked = pinKeyOf(journal[i]);
+    before = asked.is_null() ? std::string() : asked.dump();
+  }
+  return places;
+}
+
+bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run, std::string* why) {
+  const std::vector<std::string> basePlaces = requestPlaces(baseline), runPlaces = requestPlaces(run);
+  // The places of the requests of the pin's key the case's hooks answered.
+  auto answered = [](const json& key, const std::string& label, const std::vector<json>& journal,
+                     const std::vector<std::string>& places) {
+    std::vector<std::string> at;
+    for (std::size_t i = 0; i < journal.size(); ++i)
+      if (journal[i].value("hook", "") == label && matchesEntry(key, journal[i])) at.push_back(places[i]);
+    return at;
   };
   for (const json& pin : pins.pins) {
     const json key = keyOf(pin);
     const std::string label = caseLabelOf(pin);
-    const auto base = answered(key, label, baseline), now = answered(key, label, run);
-    if (pin.contains("count") ? now != base : now < base) return false;
+    const std::vector<std::string> base = answered(key, label, baseline, basePlaces),
+                                    now = answered(key, label, run, runPlaces);
+    // A pin that lets identical requests through first says by its place
+    // which of them it meets; one that meets the first is met wherever
+    // that is sent. A pin of no count answers every identical request
+    // from its first on: the baseline's first, then more.
+    const bool placed = pin.contains("after");
+    const auto same = [&](std::size_t n) {
+      return !placed || std::equal(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n), now.begin());
+    };
+    const bool met = pin.contains("count") ? now.size() == base.size() && same(base.size())
+                                           : now.size() >= base.size() && same(base.size());
+    if (!met) {
+      if (why)
+        *why = "the case's hook " + pin.dump() + " answered its requests " + placesText(base) + " in the baseline, " +
+               placesText(now) + " in the run";
+      return false;
+    }
   }
   // A hook laid as it is that answered nothing in the baseline answers
   // in the run.

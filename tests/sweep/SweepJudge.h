@@ -149,15 +149,34 @@ CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline);
 
 // Whether the run's pinned case hooks met their requests: for each pin's
 // request, the case's hooks answered as many identical requests as in the
-// baseline (more for a pin of no count), and the case's hooks answered
-// no request that no pin names.
-bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run);
+// baseline (more for a pin of no count), each, for a pin that lets
+// identical requests through first ("after"), at its place in the baseline
+// (see requestPlaces: a walk read again from its start after the sweep's
+// failure sends a request once more, and a hook counting identical
+// requests meets it there, in the walk, instead of where the command read
+// it after the walk; the first of them is the first wherever it is sent),
+// and the case's hooks answered no request that no pin names. *why (unless null): for a pin that met another place, the places
+// in the baseline and in the run.
+bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run,
+             std::string* why = nullptr);
+
+// Where each entry of a journal falls: what the request of its kind sent
+// last before it asked for (its kind: its controller or adapter and its
+// opcode, function and configuration page type, driver call or qz request;
+// what it asked for: as a pin names it, with the drive's record, the
+// page's address and action, the SCSI command's device and byte); empty
+// for the first of its kind, and for an entry no status hook can answer.
+// A list read again from its start after a failure sends each member
+// after the one before it, as the list read once does; the same record
+// read by a walk and by the command after it is read after other requests.
+std::vector<std::string> requestPlaces(const std::vector<json>& journal);
 
 // Whether the run met the baseline's first failure of the case's own hooks
 // again: the request the case's hooks answered first in the baseline (what
 // it asks for, however it was sent), at the same occurrence of what it
-// asks for, is answered by them in the run too. A failure that moves what
-// a counted hook of the case meets later still meets that one.
+// asks for and, for one after the first, at its place (see
+// requestPlaces), is answered by them in the run too. A failure that moves what a counted hook of the case meets
+// later still meets that one.
 bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run);
 
 // The answer of the first request a hook (the sweep's or the case's)

@@ -491,9 +491,11 @@ TEST(SweepJudge, TheCasesHooksArePinnedToTheRequestsTheyMet) {
 
 // A run's pinned case hooks met their requests when the case's hooks
 // answered as many of each pinned request as in the baseline, wherever
-// the sweep's failure moved them; they met nothing when the run ended
-// before the request, and a hook laid as it is that answers in the run
-// tells the case's failure moved as well.
+// the sweep's failure moved them (a pin of the first of its identical
+// requests meets the first wherever it is sent: see
+// APinMeetsTheReadAtItsPlace for one that lets some through); they met
+// nothing when the run ended before the request, and a hook laid as it is
+// that answers in the run tells the case's failure moved as well.
 TEST(SweepJudge, PinnedCaseHooksMetTheirRequests) {
   auto capacity = [](int handle, const char* hook) {
     json e = {{"kind", "mpi"}, {"adapter", 2}, {"callback", 18}, {"function", "0x00"},
@@ -527,6 +529,9 @@ TEST(SweepJudge, PinnedCaseHooksMetTheirRequests) {
       {"ended before the request", {capacity(31, ""), capacity(32, "sweep")}, false, true},
       {"the devices read in another order",
        {capacity(33, "case"), capacity(31, ""), capacity(32, ""), capacity(34, ""), info("")}, true, true},
+      {"another kind's requests sent before it",
+       {info("sweep"), capacity(31, ""), capacity(32, ""), capacity(33, "case"), capacity(34, ""), info("")}, true,
+       false},
       // The hook that met nothing in the baseline answers in the run.
       {"a hook laid as it is answering",
        {capacity(31, ""), capacity(32, ""), capacity(33, "case"), capacity(34, ""), info("case")}, false, true},
@@ -538,9 +543,103 @@ TEST(SweepJudge, PinnedCaseHooksMetTheirRequests) {
   }
 }
 
+// A counted pin on a record read more than once (a walk of the volumes,
+// then the command's own read) meets it at its place, after the read of
+// its kind the baseline sent before it: where the sweep's failure had the
+// walk read again, the pin's "after" lets the walk's first read through
+// and meets the walk's second, before the command's own read, after
+// another volume's read; a pin of no count meets the baseline's places
+// first, then more.
+TEST(SweepJudge, APinMeetsTheReadAtItsPlace) {
+  auto volume = [](const char* address, const char* hook) {
+    json e = {{"kind", "mpi"}, {"adapter", 0}, {"callback", 18}, {"function", "0x04"}, {"page", "raidVolume.0"},
+              {"action", 0}, {"address", address}, {"iocStatus", 0}};
+    if (*hook) e.update({{"hook", hook}, {"hooked", true}, {"iocStatus", 4}});
+    return e;
+  };
+  auto disk = [](const char* hook) {
+    json e = {{"kind", "mpi"}, {"adapter", 0}, {"callback", 18}, {"function", "0x04"}, {"page", "raidPhysDisk.0"},
+              {"action", 0}, {"address", "0x00000000"}, {"iocStatus", 0}};
+    if (*hook) e.update({{"hook", hook}, {"hooked", true}, {"iocStatus", 4}});
+    return e;
+  };
+  const char* const kNext = "0x0000FFFF";
+  const char* const kFirst = "0x100001FE";
+  const char* const kSecond = "0x100001FF";
+  // The walk: the first volume's record by "get next", then each volume's;
+  // then the command's own read of the first volume, which the case fails.
+  const std::vector<json> base = {volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk(""),
+                                  volume(kFirst, "case")};
+  // The case's hook on the first volume's second read: once, or from there on.
+  const char* const kCounted =
+      R"([{"adapter":0,"function":"0x04","page":"raidVolume.0","action":0,"address":"0x100001FE","after":1,
+           "count":1,"iocStatus":"0x0004"}])";
+  const char* const kUncounted =
+      R"([{"adapter":0,"function":"0x04","page":"raidVolume.0","action":0,"address":"0x100001FE","after":1,
+           "iocStatus":"0x0004"}])";
+  struct Case {
+    const char* name;
+    const char* hooks;
+    std::vector<json> run;
+    bool met;
+  } cases[] = {
+      {"a counted pin, as in the baseline", kCounted, base, true},
+      // The disk's record failed: the walk starts again and reads the first
+      // volume a second time; the pin's "after" 1 meets that read.
+      {"a counted pin met in the walk read again",
+       kCounted,
+       {volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk("sweep"), volume(kNext, ""),
+        volume(kFirst, "case"), volume(kSecond, ""), disk(""), volume(kFirst, "")},
+       false},
+      // The walk broke off at its start and was read again whole: the
+      // command's own read comes after the second volume's as before.
+      {"a counted pin, the walk broken off at its start",
+       kCounted,
+       {volume(kNext, ""), disk("sweep"), volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk(""),
+        volume(kFirst, "case")},
+       true},
+      // The disk's record failed later, without the walk read again.
+      {"a counted pin, another kind failed before it",
+       kCounted,
+       {volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk("sweep"), volume(kFirst, "case")}, true},
+      // No count: it answers the first volume's record from its second
+      // read on; the run reads it once more and is answered there too.
+      {"a pin of no count, and a read more",
+       kUncounted,
+       {volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk("sweep"), volume(kFirst, "case"),
+        volume(kFirst, "case")},
+       true},
+      {"a pin of no count met first in the walk read again",
+       kUncounted,
+       {volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk("sweep"), volume(kNext, ""),
+        volume(kFirst, "case"), volume(kSecond, ""), disk(""), volume(kFirst, "case")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sweep::CasePins pins = sweep::pinCaseHooks(json::parse(c.hooks), base);
+    ASSERT_EQ(pins.pins.size(), 1u);
+    std::string why;
+    EXPECT_EQ(sweep::pinsMet(pins, base, c.run, &why), c.met);
+    // An unmet pin says where each run met it.
+    EXPECT_EQ(why.empty(), c.met) << why;
+  }
+  // The places themselves: what the request of its kind before each asked
+  // for; none before the first of its kind.
+  const std::vector<std::string> places = sweep::requestPlaces(base);
+  ASSERT_EQ(places.size(), base.size());
+  EXPECT_EQ(places[0], "");
+  EXPECT_EQ(places[3], "");
+  EXPECT_EQ(json::parse(places[1]),
+            json::parse(R"({"adapter":0,"function":"0x04","page":"raidVolume.0","action":0,"address":"0x0000FFFF"})"));
+  EXPECT_EQ(json::parse(places[4]),
+            json::parse(R"({"adapter":0,"function":"0x04","page":"raidVolume.0","action":0,"address":"0x100001FF"})"));
+}
+
 // The run met the baseline's first failure of the case's own hooks again
 // when the same request is answered by them, however often it or others
-// were sent besides.
+// were sent besides, after the request of its kind the baseline sent
+// before it.
 TEST(SweepJudge, TheCasesFirstFailureMetAgain) {
   auto by = [](json e, const char* label) {
     e["hook"] = label;
@@ -557,6 +656,18 @@ TEST(SweepJudge, TheCasesFirstFailureMetAgain) {
   // another meeting.
   EXPECT_FALSE(sweep::caseFailureMetAgain(base, {hwconfig, by(hwconfig, "case")}));
   EXPECT_TRUE(sweep::caseFailureMetAgain({hwconfig, by(hwconfig, "case")}, {by(phy, "sweep"), hwconfig, by(hwconfig, "case")}));
+  // A walk of the volumes, then the command's own read of the first, which
+  // the case fails; where the sweep's failure has the walk read again, the
+  // second read of the first volume is the walk's, after another read.
+  auto volume = [](const char* address) {
+    return json{{"kind", "mpi"}, {"adapter", 1}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 0},
+                {"address", address}};
+  };
+  const json next = volume("0x0000FFFF"), first = volume("0x100001FE"), second = volume("0x100001FF");
+  const std::vector<json> walked = {next, first, second, by(first, "case")};
+  EXPECT_TRUE(sweep::caseFailureMetAgain(walked, {next, first, second, by(phy, "sweep"), by(first, "case")}));
+  EXPECT_FALSE(
+      sweep::caseFailureMetAgain(walked, {next, first, by(phy, "sweep"), next, by(first, "case"), second, first}));
 }
 
 // The other answer of a run that named nothing new is a failure of the same
