@@ -393,13 +393,23 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
     return kCmlCreateUnreadCacheNotEnabled;
   }
   if (osAware && type != 12 && type != 13 && (flags & 1) && tellOs(made, 1) != 0) {
-    CmlErrorRecord kept;
-    CmlGetLastError(&kept);
-    // The create fails either way, with the OS's error; a unit that could
-    // not be deleted stays named.
-    if (CmlArvoDeleteUnit(c, made, 0, 0x80) == 0) CmlFillBytes(unit, 0xFF, sizeof *unit);
-    gCmlLastError = kept;
-    return -1;
+    // The create fails either way, with the OS's error. A unit that could
+    // not be deleted again stays named, with the delete's failure kept
+    // apart, and the enable's too when the cache was not turned on.
+    bool deleted = false;
+    CmlPutBackAfterFailure(
+        [&] {
+          deleted = CmlArvoDeleteUnit(c, made, 0, 0x80) == 0;
+          return deleted ? 0 : -1;
+        },
+        &made);
+    if (deleted) {
+      CmlFillBytes(unit, 0xFF, sizeof *unit);
+      return -1;
+    }
+    if (cacheEnabled) return kCmlCreateNotPutBack;
+    CmlKeepCacheEnableError(enableFailure);
+    return kCmlCreateNotPutBackCacheNotEnabled;
   }
   if (!cacheEnabled) {
     gCmlLastError = enableFailure;

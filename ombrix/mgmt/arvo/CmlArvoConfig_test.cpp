@@ -285,6 +285,50 @@ TEST_F(CmlArvoConfig, ACbodThatCannotBeDeletedEndsTheCreate) {
   EXPECT_EQ(commands(), (std::vector<int>{0x15}));
 }
 
+// A new unit the host cannot be told of is deleted again and the create
+// fails with the notice's error. One that cannot be deleted either stays
+// named, the notice's error marked as leaving it and the delete's kept
+// apart; a cache the create could not turn on is kept apart too.
+TEST_F(CmlArvoConfig, ANewUnitTheHostCannotBeToldOfIsDeletedAgain) {
+  const struct {
+    const char *what;
+    bool deleteFails, enableFails;
+    int result;
+  } cases[] = {{"deleted again", false, false, -1},
+               {"deleted again, cache not on", false, true, -1},
+               {"not deleted", true, false, kCmlCreateNotPutBack},
+               {"not deleted, cache not on", true, true, kCmlCreateNotPutBackCacheNotEnabled}};
+  const json all = state()["qzControllers"];
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    useControllers(all);
+    if (c.enableFails) addHook({{"qz", 2}, {"qzOpcode", "0x53"}, {"fwError", "0x0114"}, {"count", 1}});
+    if (c.deleteFails) addHook({{"qz", 2}, {"qzOpcode", "0x15"}, {"fwError", "0x010C"}, {"count", 1}});
+    PortSpy::instance().failOpen = {"/proc/scsi/scsi", "/sys/class/scsi_host/host2/scan"};
+    CmlAddressList128 two = list({8, 9});
+    CmlAddress made;
+    CmlClearLastError();
+    EXPECT_EQ(CmlCreateUnit(&two, 2, 0, 1, &made), c.result);
+    PortSpy::instance().failOpen.clear();
+    CmlErrorRecord last{}, putBack{}, cache{};
+    CmlGetLastError(&last);
+    EXPECT_EQ(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+    EXPECT_EQ(cmltest::lastErrorText().find("0x0114"), std::string::npos) << cmltest::lastErrorText();
+    EXPECT_EQ((last.flags & kCmlErrLeftSet) != 0, c.deleteFails);
+    EXPECT_EQ(unitNumbers(), c.deleteFails ? (std::vector<int>{0, 1, 2, 3}) : (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(made.b[4], c.deleteFails ? 3 : 0xFF);
+    if (!c.deleteFails) continue;
+    ASSERT_EQ(CmlGetPutBackError(&putBack), 0);
+    EXPECT_NE(std::string(putBack.text).find("0x010C"), std::string::npos) << putBack.text;
+    CmlAddress object;
+    ASSERT_EQ(CmlGetPutBackObject(&object), 0);
+    EXPECT_EQ(object.b[4], 3);
+    if (!c.enableFails) continue;
+    ASSERT_EQ(CmlGetCacheEnableError(&cache), 0);
+    EXPECT_NE(std::string(cache.text).find("0x0114"), std::string::npos) << cache.text;
+  }
+}
+
 // A port whose status cannot be read is not taken for an empty one: the
 // removal fails with the reading's error and sends nothing.
 TEST_F(CmlArvoConfig, ADriveWhosePortCannotBeReadIsNotRemoved) {

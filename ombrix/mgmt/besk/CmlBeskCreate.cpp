@@ -13,6 +13,7 @@
 #include "ombrix/mgmt/besk/CmlBeskUnitQueries.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitSearch.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/mgmt/os/CmlOs.h"
 
 using namespace cmlbesk;
@@ -419,11 +420,18 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
   uint8_t told = 0;
   if (CmlOsTellHostOfUnit(&gCmlOs, controller, *unit, kRescanAdd, luns, &told) != 0) {
     // The OS could not be told: the unit goes again, the OS's error kept.
-    const CmlErrorRecord kept = gCmlLastError;
     // The create fails either way, with the OS's error; a unit that could
-    // not be deleted stays named.
-    if (CmlBeskDeleteUnit(c, *unit, 0, kCmlDeleteUnit) == 0) CmlFillBytes(unit, 0xFF, sizeof *unit);
-    gCmlLastError = kept;
+    // not be deleted stays named, with the delete's failure kept apart.
+    bool deleted = false;
+    const CmlAddress made = *unit;
+    CmlPutBackAfterFailure(
+        [&] {
+          deleted = CmlBeskDeleteUnit(c, made, 0, kCmlDeleteUnit) == 0;
+          return deleted ? 0 : -1;
+        },
+        &made);
+    if (!deleted) return kCmlCreateNotPutBack;
+    CmlFillBytes(unit, 0xFF, sizeof *unit);
     return -1;
   }
   return 0;

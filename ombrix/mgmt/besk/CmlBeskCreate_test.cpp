@@ -9,6 +9,7 @@
 #include "ombrix/mgmt/besk/CmlBeskMaintenance.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitQueries.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 
 namespace {
@@ -325,6 +326,20 @@ TEST_F(CmlBeskCreate, TheHostLearnsOfANewUnitAndAFailedNoticeUndoesIt) {
   EXPECT_EQ(CmlGetLastApiError(), 21u) << cmltest::lastErrorText();
   EXPECT_EQ(sent(kCmlOpDeleteUnit).size(), 1u);
   EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3, 4}));
+  // Nor can it be deleted again: it stays, named, the notice's error marked
+  // as leaving it and the delete's kept apart.
+  addHook({{"qz", 0}, {"qzOpcode", "0x15"}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlClearLastError();
+  EXPECT_EQ(CmlBeskCreateUnit(&ctx_, &drives, 0, 7, 1, &made, 0, 0, nullptr, 0), kCmlCreateNotPutBack);
+  EXPECT_EQ(CmlGetLastApiError(), 21u) << cmltest::lastErrorText();
+  CmlErrorRecord notice{}, deletion{};
+  CmlGetLastError(&notice);
+  EXPECT_NE(notice.flags & kCmlErrLeftSet, 0u);
+  ASSERT_EQ(CmlGetPutBackError(&deletion), 0);
+  EXPECT_NE(std::string(deletion.text).find("0x010C"), std::string::npos) << deletion.text;
+  EXPECT_EQ(made.b[4], 5);
+  EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  ASSERT_EQ(CmlBeskDeleteUnit(&ctx_, made, 0, kCmlDeleteUnit), 0) << cmltest::lastErrorText();
   // The new unit's LUN count cannot be read: the host is told nothing and
   // the create fails with the reading's error, but the unit stays, named.
   PortSpy::instance().reset();

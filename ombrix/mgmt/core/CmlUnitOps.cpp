@@ -56,6 +56,8 @@ template <class Besk>
   return route == CmlRoute::kBesk ? besk() : -1;
 }
 
+CmlErrorRecord gCacheEnableError;
+
 // The controller named by entry 0 of a drive list.
 CmlAddress controllerOf(const CmlAddressList128 *drives) {
   CmlAddress a = drives->entry[0];
@@ -90,6 +92,13 @@ bool noDrives(const CmlAddressList128 *drives) {
 }
 
 }  // namespace
+
+void CmlKeepCacheEnableError(const CmlErrorRecord &failure) { gCacheEnableError = failure; }
+
+int CmlGetCacheEnableError(CmlErrorRecord *out) {
+  *out = gCacheEnableError;
+  return 0;
+}
 
 // ---- settings, state and membership ----
 

@@ -153,6 +153,18 @@ constexpr int kCmlCreateCacheNotEnabled = -2;
 // told of it); the last error is still the enable's, the first failure, and
 // the read's own failure is kept as CmlKeepPutBackError keeps it.
 constexpr int kCmlCreateUnreadCacheNotEnabled = -3;
+// A create whose unit the host could not be told of and which could not be
+// deleted again either: the unit stays named, the last error is the
+// host notice's (marked kCmlErrLeftSet), the delete's is kept as
+// CmlKeepPutBackError keeps it.
+constexpr int kCmlCreateNotPutBack = -4;
+// The same on the older family with the write cache not turned on either:
+// the enable's failure, the first, is kept as CmlKeepCacheEnableError keeps it.
+constexpr int kCmlCreateNotPutBackCacheNotEnabled = -5;
+// The enable's failure of such a create, kept apart from the two the last
+// error and the put-back error hold; CmlGetCacheEnableError reads it.
+void CmlKeepCacheEnableError(const CmlErrorRecord &failure);
+int CmlGetCacheEnableError(CmlErrorRecord *out);
 
 [[nodiscard]] int CmlCreateUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware, CmlAddress *unit);
 [[nodiscard]] int CmlCreateGroupedUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware,

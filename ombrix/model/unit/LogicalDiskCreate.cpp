@@ -198,19 +198,37 @@ class PolicySteps {
     else
       Controller::showFailure(what, error);
   }
+  // A failure no line of the steps names: named at once, the first of them
+  // or not.
+  void keepNamed(const std::string& what, const QZ_Exception& error) {
+    Controller::showFailure(what, error);
+    if (first) return;
+    first = error;
+    firstNamed = true;
+  }
   // The older family's create that could not turn the cache on: its failure
   // is kept once, whether the create kept it first (with the unit not read
-  // back) or the cache's step does.
-  void keepCacheEnableFailure(const std::string& unitPath, const QZ_Exception& error) {
-    if (!cacheFailureKept) keep("The write cache of the new unit " + unitPath + " could not be turned on", error);
+  // back) or the cache's step does. `lineShown`: a line of the steps says
+  // that the cache could not be set, so the failure may wait for the end.
+  void keepCacheEnableFailure(const std::string& unitPath, const QZ_Exception& error, bool lineShown = true) {
+    const std::string what = "The write cache of the new unit " + unitPath + " could not be turned on";
+    if (!cacheFailureKept) {
+      if (lineShown)
+        keep(what, error);
+      else
+        keepNamed(what, error);
+    }
     cacheFailureKept = true;
   }
   void finish() const {
-    if (first) throw *first;
+    if (!first) return;
+    if (firstNamed) throw NamedFailure(*first);
+    throw *first;
   }
 
  private:
   std::optional<QZ_Exception> first;
+  bool firstNamed = false;
   bool cacheFailureKept = false;
 };
 
@@ -226,6 +244,35 @@ auto currentFor(const std::string& setting, Read read) {
   }
 }
 
+// The unit number of a new unit's address.
+int32_t newUnitNumber(const CmlAddress& address) {
+  uint32_t ctl = 0, level1 = 0, level2 = 0, level3 = 0, number = 0;
+  if (CmlAddressGetUnit(address, &ctl, &level3, &number, &level1, &level2) != 0) raiseApiError();
+  return static_cast<int32_t>(number);
+}
+
+// A create whose unit the host could not be told of and which could not be
+// deleted again: the unit stays, named as made, and nothing more is done to
+// it (no policy goes on a unit the create meant to take away). Each failure
+// is named in the order they came, the older family's cache switch-on
+// first, and the run fails with the first.
+[[noreturn]] void nameUnitNotPutBack(int controllerNumber, const CmlAddress& created, bool cacheNotEnabled) {
+  const QZ_Exception notice = lastApiError();
+  const QZ_Exception deletion = lastPutBackError();
+  const std::string unitPath = "/c" + std::to_string(controllerNumber) + "/u" + std::to_string(newUnitNumber(created));
+  std::cout << "Done. The new unit is " << unitPath << ".\n"
+            << "The new unit " << unitPath << " stays: the operating system could not be told of it,"
+            << " and it could not be deleted again.\n";
+  std::optional<QZ_Exception> first;
+  if (cacheNotEnabled) {
+    first = lastCacheEnableError();
+    Controller::showFailure("The write cache of the new unit " + unitPath + " could not be turned on", *first);
+  }
+  Controller::showFailure("The operating system could not be told of the new unit " + unitPath, notice);
+  Controller::showFailure("The new unit " + unitPath + " could not be deleted again", deletion);
+  throw NamedFailure(first ? *first : notice);
+}
+
 void nameCacheEnableFailure(const std::string& unitPath, const QZ_Exception& failure, PolicySteps& steps) {
   std::cout << "Setting write cache = ON for the new unit ...Failed.\n";
   steps.keepCacheEnableFailure(unitPath, failure);
@@ -234,8 +281,9 @@ void nameCacheEnableFailure(const std::string& unitPath, const QZ_Exception& fai
 // The write cache of a new unit, as the battery allows it. The older
 // family's create turns the cache on itself: when that failed, the cache
 // asked for on is not applied and the run fails with that failure; one
-// asked for off is seen to as on any other unit, the failed switch-on
-// deciding nothing of it.
+// asked for off is seen to as on any other unit, and the failed switch-on,
+// which no line of this step names, is named at once and fails the run
+// all the same.
 void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps,
                             const std::optional<QZ_Exception>& enableFailure) {
   Controller* controller = unit.controller;
@@ -248,6 +296,7 @@ void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps,
     nameCacheEnableFailure(unitPath, *enableFailure, steps);
     return;
   }
+  if (enableFailure) steps.keepCacheEnableFailure(unitPath, *enableFailure, false);
   const bool currentCache =
       currentFor("Setting write cache = " + std::string(onOff(wantedCache)) + " for the new unit ...",
                  [&] { return unit.getWriteCache(false); });
@@ -444,6 +493,8 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   // A unit made and then not read back is there all the same: it is named,
   // gets its policies, and the run ends with the read's failure.
   if (result != 0 && !createdUnitNamed(created)) throwLibraryError();
+  if (result == kCmlCreateNotPutBack || result == kCmlCreateNotPutBackCacheNotEnabled)
+    nameUnitNotPutBack(controllerNumber, created, result == kCmlCreateNotPutBackCacheNotEnabled);
   PolicySteps steps;
   std::optional<QZ_Exception> cacheEnableFailure;
   const bool unitUnread = result != 0 && result != kCmlCreateCacheNotEnabled;
@@ -461,11 +512,8 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   }
 
   address = created;
-  uint32_t ctl = 0, level1 = 0, level2 = 0, level3 = 0, number = 0;
-  if (CmlAddressGetUnit(address, &ctl, &level3, &number, &level1, &level2) != 0)
-    throwLibraryError();
-  unitNumber = static_cast<int32_t>(number);
-  name = objectName('u', number);
+  unitNumber = newUnitNumber(address);
+  name = objectName('u', static_cast<uint32_t>(unitNumber));
   std::cout << "Done. " << "The new unit is /c" << controllerNumber << "/" << name << ".\n";
   if (unitUnread)
     std::cout << "Could not read the new unit(s): [/c" << controllerNumber << "/" << name

@@ -20,6 +20,7 @@
 #include "ombrix/model/unit/LogicalDiskRaid5.h"
 #include "ombrix/model/unit/LogicalDiskRaid6.h"
 #include "ombrix/model/unit/LogicalDiskSpare.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/tests/FrontendTestSupport.h"
 #include "ombrix/tests/ModelTestSupport.h"
@@ -444,21 +445,25 @@ TEST_F(UnitCreation, OlderFamilyUnitWithItsWriteCache) {
 // The older family's create that could not turn the new unit's write cache
 // on: a cache asked for on is named as failed and not tried again, and the
 // run fails with that failure; one asked for off is seen to as on any unit
-// (here off already), and the run succeeds.
+// (here off already), the switch-on's failure named on its own line, and
+// the run fails with it all the same.
 TEST_F(UnitCreation, OlderFamilyCacheTheCreateCouldNotTurnOn) {
   const struct {
     const char* words;
     const char* cacheParam;  // the new unit's write-cache parameter
-    bool fails;
     const char* out;
+    const char* err;
+    bool named;  // the failure thrown was named already
     std::vector<std::string> calls;
   } cases[] = {
-      {"p0-2", "0x300/7", true,
+      {"p0-2", "0x300/7",
        "Creating new unit on controller /c3 ... Done. The new unit is /c3/u0.\n"
        "Setting write cache = ON for the new unit ...Failed.\n",
-       {}},
-      {"p3-5 nocache", "0x301/7", false, "Creating new unit on controller /c3 ... Done. The new unit is /c3/u1.\n",
-       {"getWriteCache fresh"}},
+       "", false, {}},
+      {"p3-5 nocache", "0x301/7", "Creating new unit on controller /c3 ... Done. The new unit is /c3/u1.\n",
+       "The write cache of the new unit /c3/u1 could not be turned on: (0x0E:0x0114): Arvo controller message not "
+       "found\n",
+       true, {"getWriteCache fresh"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
@@ -466,14 +471,18 @@ TEST_F(UnitCreation, OlderFamilyCacheTheCreateCouldNotTurnOn) {
     WatchedRaid5 unit(&gen3);
     CapturedStreams streams;
     std::string message;
+    bool named = false;
     try {
       std::stringstream words(c.words);
       EXPECT_EQ(unit.createUnit(words, "old"), 0);
     } catch (const QZ_Exception& e) {
       message = e.getMessage();
+      named = alreadyNamed(e);
     }
-    EXPECT_EQ(message, c.fails ? "(0x0E:0x0114): Arvo controller message not found\n" : "");
+    EXPECT_EQ(message, "(0x0E:0x0114): Arvo controller message not found\n");
+    EXPECT_EQ(named, c.named);
     EXPECT_EQ(streams.out(), c.out);
+    EXPECT_EQ(streams.err(), c.err);
     EXPECT_EQ(unit.calls, c.calls);
   }
   EXPECT_EQ(controller(3)["units"].size(), 2u);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 void raiseCliError(const void*, unsigned code) { throw QZ_Exception(code); }
@@ -16,7 +17,7 @@ namespace {
 QZ_Exception errorOf(int (*read)(CmlErrorRecord*)) {
   CmlErrorRecord record;
   std::memset(&record, 0, sizeof record);
-  (void)read(&record);  // both readers copy a record kept in memory: they cannot fail
+  (void)read(&record);  // every reader copies a record kept in memory: none can fail
   // The text is read only up to the end of its field.
   record.text[sizeof record.text - 1] = '\0';
   return QZ_Exception(static_cast<const char*>(record.text));
@@ -27,6 +28,8 @@ QZ_Exception errorOf(int (*read)(CmlErrorRecord*)) {
 QZ_Exception lastApiError() { return errorOf(CmlGetLastError); }
 
 QZ_Exception lastPutBackError() { return errorOf(CmlGetPutBackError); }
+
+QZ_Exception lastCacheEnableError() { return errorOf(CmlGetCacheEnableError); }
 
 uint32_t lastApiCode() {
   CmlErrorRecord record;

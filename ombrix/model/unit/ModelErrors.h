@@ -21,6 +21,10 @@ QZ_Exception lastApiError();
 // error (CmlGetPutBackError): a put-back that failed after a refusal, or the
 // second of two failures one result stands for.
 QZ_Exception lastPutBackError();
+// The exception of the write-cache switch-on the older family's create
+// could not do, kept apart when the create's result stands for two other
+// failures (CmlGetCacheEnableError).
+QZ_Exception lastCacheEnableError();
 // The library's own API error code of its last failure; 0 for a failure of
 // another kind (firmware, transport, system).
 uint32_t lastApiCode();
