@@ -123,6 +123,12 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
         continue;
       }
       if (member.DriverDeviceInfo.EnclosureNum != encl || member.DriverDeviceInfo.SlotNum != bay) continue;
+      // The member named, whose capacity could not be read: not taken, as
+      // the member lookup does not take it.
+      if (got != QOV_STATUS_SUCCESS && (member.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) != 0) {
+        PrintMemberReadUnread(got, argv[3]);
+        return 0;
+      }
       // Found: a disk of an optimal volume, or one being rebuilt, may go.
       if (volume.RaidStatus.VolumeState != ZolLib2RaidVolStateOptimal &&
           member.RaidPhysDiskStatus.PhysDiskState != ZolLib2PhysDiskStateRebuilding) {

@@ -352,6 +352,11 @@ void PrintDriveCouldNotBeRead(const CHAR *arg) {
   PalPrintToConsole("%s: Drive specified by %s could not be read.\n", TESSMAR_PROGRAM_NAME_ERR, arg);
 }
 
+void PrintMemberReadUnread(QOV_STATUS status, const CHAR *arg) {
+  nameRead(failedRead(ListStep::Member, 0, status));
+  PrintDriveCouldNotBeRead(arg);
+}
+
 void FreeDeviceInfoList() {
   freeList(gDeviceInfoList, MAX_SAS_TARGETS, &gDeviceCount);
   gDeviceReads.clear();

@@ -67,6 +67,11 @@ void PrintDriveUnread(const CHAR *arg);
 [[nodiscard]] bool PrintDeviceListUnread();
 // That line alone, after a walk of its own that named the read it lost.
 void PrintDriveCouldNotBeRead(const CHAR *arg);
+// Right after a member read of a walk of its own failed with `status`:
+// names it as the member lookup does (the read, the one the library ended
+// on with its IOC status, the further reads), then that the drive named by
+// `arg` could not be read.
+void PrintMemberReadUnread(QOV_STATUS status, const CHAR *arg);
 
 void FreeDeviceInfoList();
 void FreePhysDiskInfoList();
