@@ -683,17 +683,19 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
     }
   }
   // The volume's device may be one discovery could not list: the active
-  // configuration unread, or this volume's page or host address. The read
-  // that left it out is the answer, so that it is named; another volume's
-  // unread page says nothing of this one's device.
+  // configuration unread, or a volume's page or host address. The read that
+  // left it out is the answer, so that it is named: this volume's own, else
+  // the first.
   if (!a->VolumeDevicesUnread) return QOV_STATUS_SUCCESS;
+  const DEVICE_ENTRY *unread = nullptr;
   for (const DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext) {
     if (!ZolIsUnreadTail(d->TailUnread) || d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle != kZolUnlinkedVolume)
       continue;
     const uint16_t h = d->DeviceInfo.DriverDeviceInfo.InternalDevHandle;
     if (h == kNoHandle || h == v->VolDevHandle) return ZolAnswerUnreadTail(state, d->TailUnread);
+    if (!unread) unread = d;
   }
-  return QOV_STATUS_SUCCESS;
+  return unread ? ZolAnswerUnreadTail(state, unread->TailUnread) : a->VolumeDevicesUnread;
 }
 
 [[nodiscard]] QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
