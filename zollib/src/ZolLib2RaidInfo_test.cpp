@@ -37,6 +37,33 @@ class ZolRaidInfoTest : public zoltest::ZolTest {
       if (a->IsIRFirmware && !ir) ir = a->Header.HandleNumber;
     ASSERT_NE(ir, 0u);
   }
+  // The second-generation IR adapter alone, its SATA disks 9 and 10 (on
+  // its own PHYs) made into a mirror: the adapter and the volume.
+  void mirrorOfAttachedDrives(ZOLLIB2_HANDLE *gen2, ZOLLIB2_HANDLE *volume) {
+    json s = json::parse(hwsim::control::defaultFixtureText());
+    s["controllers"] = json::array();
+    resetTo(s.dump());
+    zoltest::releaseLibrary();
+    ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+    uint32_t count = 0;
+    ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x86000202), QOV_STATUS_SUCCESS);
+    *gen2 = 0;
+    for (ADAPTER_ENTRY *a = state()->PtrAdapterList; a; a = a->PtrNext)
+      if (a->Address.DeviceId == 0x0087) *gen2 = a->Header.HandleNumber;
+    ASSERT_NE(*gen2, 0u);
+    ZOLLIB2_RAID_CREATE_REQUEST r{};
+    r.Size = sizeof r;
+    r.CommitAction = 1;
+    r.VolumeType = ZolLib2RaidVolumeTypeRaid1;
+    r.NumPhysDisks = 2;
+    r.CommandStatus.Size = sizeof r.CommandStatus;
+    uint32_t i = 0;
+    for (DEVICE_ENTRY *d = entry(*gen2)->PtrDeviceList; d && i < 2; d = d->PtrNext)
+      r.PhysDisk[i++].PhysDiskHandle = d->Header.HandleNumber;
+    *volume = 0;
+    ASSERT_EQ(ZolLib2CreateRaidVolume(gen2, volume, &r), QOV_STATUS_SUCCESS);
+  }
+
   QOV_STATUS discovery = 0;
   ZOLLIB2_HANDLE ir = 0;
 
@@ -687,27 +714,8 @@ TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {
 TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
   // The second-generation IR adapter's SATA disks 9 and 10 sit on its own
   // PHYs; made into a volume, its members report their power management.
-  json s = json::parse(hwsim::control::defaultFixtureText());
-  s["controllers"] = json::array();
-  resetTo(s.dump());
-  zoltest::releaseLibrary();
-  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
-  uint32_t count = 0;
-  ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x86000202), QOV_STATUS_SUCCESS);
-  ZOLLIB2_HANDLE gen2 = 0;
-  for (ADAPTER_ENTRY *a = state()->PtrAdapterList; a; a = a->PtrNext)
-    if (a->Address.DeviceId == 0x0087) gen2 = a->Header.HandleNumber;
-  ASSERT_NE(gen2, 0u);
-  ZOLLIB2_RAID_CREATE_REQUEST r{};
-  r.Size = sizeof r;
-  r.CommitAction = 1;
-  r.VolumeType = ZolLib2RaidVolumeTypeRaid1;
-  r.NumPhysDisks = 2;
-  r.CommandStatus.Size = sizeof r.CommandStatus;
-  uint32_t i = 0;
-  for (DEVICE_ENTRY *d = entry(gen2)->PtrDeviceList; d && i < 2; d = d->PtrNext) r.PhysDisk[i++].PhysDiskHandle = d->Header.HandleNumber;
-  ZOLLIB2_HANDLE volume = 0;
-  ASSERT_EQ(ZolLib2CreateRaidVolume(&gen2, &volume, &r), QOV_STATUS_SUCCESS);
+  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
+  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
   ZOLLIB2_RAID_PHYSDISK_INFO d{};
   uint32_t size = sizeof d;
   ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &d, &size), QOV_STATUS_SUCCESS);
@@ -751,28 +759,8 @@ TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
 // and answers that read's status, the read kept to be named, and writes
 // nothing; once the page reads, the setting is made.
 TEST_F(ZolRaidInfoTest, PowerReadingThatCannotReadTheDevicePageIsNotTakenForIncapable) {
-  json s = json::parse(hwsim::control::defaultFixtureText());
-  s["controllers"] = json::array();
-  resetTo(s.dump());
-  zoltest::releaseLibrary();
-  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
-  uint32_t count = 0;
-  ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x86000202), QOV_STATUS_SUCCESS);
-  ZOLLIB2_HANDLE gen2 = 0;
-  for (ADAPTER_ENTRY *a = state()->PtrAdapterList; a; a = a->PtrNext)
-    if (a->Address.DeviceId == 0x0087) gen2 = a->Header.HandleNumber;
-  ASSERT_NE(gen2, 0u);
-  ZOLLIB2_RAID_CREATE_REQUEST r{};
-  r.Size = sizeof r;
-  r.CommitAction = 1;
-  r.VolumeType = ZolLib2RaidVolumeTypeRaid1;
-  r.NumPhysDisks = 2;
-  r.CommandStatus.Size = sizeof r.CommandStatus;
-  uint32_t i = 0;
-  for (DEVICE_ENTRY *d = entry(gen2)->PtrDeviceList; d && i < 2; d = d->PtrNext)
-    r.PhysDisk[i++].PhysDiskHandle = d->Header.HandleNumber;
-  ZOLLIB2_HANDLE volume = 0;
-  ASSERT_EQ(ZolLib2CreateRaidVolume(&gen2, &volume, &r), QOV_STATUS_SUCCESS);
+  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
+  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
   ZOLLIB2_RAID_PHYSDISK_INFO read{};
   uint32_t size = sizeof read;
   ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &read, &size), QOV_STATUS_SUCCESS);
