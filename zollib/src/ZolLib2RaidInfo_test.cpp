@@ -63,6 +63,15 @@ class ZolRaidInfoTest : public zoltest::ZolTest {
     *volume = 0;
     ASSERT_EQ(ZolLib2CreateRaidVolume(gen2, volume, &r), QOV_STATUS_SUCCESS);
   }
+  // The SAS IO Unit page 5 record of the PHY the mirror's disk 1 sits on
+  // (its adapter's PHY 1), as the adapter holds it now.
+  void attachedDiskPhyRecord(ZOLLIB2_HANDLE gen2, uint8_t *out) {
+    uint8_t page[256] = {};
+    uint32_t length = sizeof page;
+    ASSERT_EQ(ZolLib2ConfigGetPage(&gen2, 0, 0x0F, 5, 0x10, ZolLib2ConfigActionCurrent, page, &length),
+              QOV_STATUS_SUCCESS);
+    std::memcpy(out, page + 16 + 12 * 1, 12);
+  }
 
   QOV_STATUS discovery = 0;
   ZOLLIB2_HANDLE ir = 0;
@@ -728,13 +737,7 @@ TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
   RAID_PHYS_DISK *e = nullptr;
   ASSERT_EQ(GetRaidPhysDiskEntry(state(), &member, &e, nullptr, nullptr), QOV_STATUS_SUCCESS);
   e->PhysDiskInfo = d;
-  auto phyRecord = [&](uint8_t *out) {
-    uint8_t page[256] = {};
-    uint32_t length = sizeof page;
-    ASSERT_EQ(ZolLib2ConfigGetPage(&gen2, 0, 0x0F, 5, 0x10, ZolLib2ConfigActionCurrent, page, &length), QOV_STATUS_SUCCESS);
-    // The disk is on its adapter's PHY 1.
-    std::memcpy(out, page + 16 + 12 * 1, 12);
-  };
+  auto phyRecord = [&](uint8_t *out) { ASSERT_NO_FATAL_FAILURE(attachedDiskPhyRecord(gen2, out)); };
   ASSERT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 5, 0), QOV_STATUS_SUCCESS);
   uint8_t rec[12];
   phyRecord(rec);
@@ -769,13 +772,7 @@ TEST_F(ZolRaidInfoTest, PowerReadingThatCannotReadTheDevicePageIsNotTakenForInca
   ZOLLIB2_HANDLE member = read.Handle;
   RAID_PHYS_DISK *e = nullptr;
   ASSERT_EQ(GetRaidPhysDiskEntry(state(), &member, &e, nullptr, nullptr), QOV_STATUS_SUCCESS);
-  auto phyRecord = [&](uint8_t *out) {
-    uint8_t page[256] = {};
-    uint32_t length = sizeof page;
-    ASSERT_EQ(ZolLib2ConfigGetPage(&gen2, 0, 0x0F, 5, 0x10, ZolLib2ConfigActionCurrent, page, &length),
-              QOV_STATUS_SUCCESS);
-    std::memcpy(out, page + 16 + 12 * 1, 12);
-  };
+  auto phyRecord = [&](uint8_t *out) { ASSERT_NO_FATAL_FAILURE(attachedDiskPhyRecord(gen2, out)); };
   const struct {
     const char *what;
     json answer;
