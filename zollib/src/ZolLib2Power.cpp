@@ -118,9 +118,11 @@ inline constexpr uint32_t kIoUnit5Record = 12;
   QOV_STATUS status = readHeaderLength(state, adapter, address, 0, kMpi2ExtPageTypeSasDevice, &length);
   if (status) return status;
   Mpi2SasDevicePage0 device{};
-  if (ZolReadPage(state, adapter, address, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasDevice, &device,
-                  sizeof device))
-    return QOV_STATUS_FAILED;
+  // The page's own status, kept with its read for the caller to name: a
+  // drive that could not be read is not answered as one refused.
+  status = ZolReadPage(state, adapter, address, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasDevice, &device,
+                       sizeof device);
+  if (status) return status;
   if (!(device.DeviceInfo & kPowerManagedTargets) || !(device.DeviceInfo & kDirectAttach)) return QOV_STATUS_FAILED;
   const bool sas = device.DeviceInfo & kMpi2SasDeviceInfoSspTarget;
   status = readHeaderLength(state, adapter, 0, 5, kMpi2ExtPageTypeSasIoUnit, &length);
