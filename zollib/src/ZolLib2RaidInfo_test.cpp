@@ -896,6 +896,55 @@ TEST_F(ZolRaidInfoTest, SetterThatCannotReadTheDevicePageAnswersTheReadAndWrites
   EXPECT_EQ(after[6], 7);
 }
 
+// The link's power condition comes from the SAS phy page of the phy the
+// device page names: when either page cannot be read, the condition is
+// marked unread and keeps what an earlier reading left (never taken for
+// "active"), and the capability stands on what was read; a reading that
+// succeeds clears the mark.
+TEST_F(ZolRaidInfoTest, PowerConditionThatCannotBeReadIsMarkedUnread) {
+  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
+  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
+  ZOLLIB2_RAID_PHYSDISK_INFO read{};
+  uint32_t size = sizeof read;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &read, &size), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(read.DriverDeviceInfo.PowerConditionUnread, 0u);
+  ASSERT_EQ(read.DriverDeviceInfo.CurrentPowerCondition, ZolLib2DevicePowerStateActive);
+  const struct {
+    const char *what;
+    const char *page;
+    json answer;
+    bool capabilityKnown;  // the device page was read
+  } cases[] = {
+      {"the phy page refused by the IOC", "sasPhy.0", {{"iocStatus", "0x0004"}}, true},
+      {"the phy page not answered", "sasPhy.0", {{"errno", "EIO"}}, true},
+      {"the phy page answered as absent", "sasPhy.0", {{"iocStatus", "0x0022"}}, true},
+      {"the device page not answered", "sasDevice.0", {{"errno", "EIO"}}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // A record an earlier reading left in another state.
+    ZOLLIB2_RAID_PHYSDISK_INFO info = read;
+    info.DriverDeviceInfo.CurrentPowerCondition = ZolLib2DevicePowerStateSlumber;
+    json h = {{"adapter", 3}, {"function", "0x04"}, {"page", c.page}, {"action", 1}, {"count", 1}};
+    h.update(c.answer);
+    hook(h);
+    ZOLLIB2_HANDLE ah = gen2;
+    GetPhysDevicePMInfo(state(), &ah, &info);
+    const ZOLLIB2_DRIVER_DEVICE_INFO &d = info.DriverDeviceInfo;
+    EXPECT_EQ(d.PowerConditionUnread, 1u);
+    EXPECT_EQ(d.CurrentPowerCondition, ZolLib2DevicePowerStateSlumber) << "left as it was";
+    EXPECT_EQ(d.PMInfoUnread, c.capabilityKnown ? 0u : 1u);
+    EXPECT_EQ(d.PMInfoValid, c.capabilityKnown ? 1u : 0u);
+    EXPECT_EQ(d.SlumberModeCapable, 1u);
+    EXPECT_EQ(d.PartialModeCapable, 1u);
+    // Read again with the pages readable.
+    GetPhysDevicePMInfo(state(), &ah, &info);
+    EXPECT_EQ(d.PowerConditionUnread, 0u);
+    EXPECT_EQ(d.CurrentPowerCondition, ZolLib2DevicePowerStateActive);
+    EXPECT_EQ(d.PMInfoValid, 1u);
+  }
+}
+
 }  // namespace
 
 // A device whose membership and host mapping both fail at discovery is one
