@@ -50,10 +50,14 @@ inline constexpr uint32_t kIoUnit5Record = 12;
 // status of a read that left the capability unknown, the record then
 // marked PMInfoUnread with PMInfoValid 0 (whatever the read answered, the
 // drive is not thereby one that cannot use the states); 0 when it is known.
+// A link state that could not be read is marked PowerConditionUnread, its
+// value left as it was: it does not change the answer, which is about the
+// capability alone.
 [[nodiscard]] QOV_STATUS readDrivePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                      ZOLLIB2_DRIVER_DEVICE_INFO *info, bool member) {
   const uint32_t address = kMpi2PgadForm2 | info->InternalDevHandle;
   info->PMInfoUnread = 0;
+  info->PowerConditionUnread = 0;
   uint32_t length = 0;
   Mpi2SasDevicePage0 device{};
   QOV_STATUS status = readHeaderLength(state, adapter, address, 0, kMpi2ExtPageTypeSasDevice, &length);
@@ -63,6 +67,8 @@ inline constexpr uint32_t kIoUnit5Record = 12;
   if (status) {
     info->PMInfoValid = 0;
     info->PMInfoUnread = 1;
+    // The phy to ask comes from the page that failed.
+    info->PowerConditionUnread = 1;
     return status;
   }
   Mpi2SasPhyPage0 phy{};
@@ -77,6 +83,7 @@ inline constexpr uint32_t kIoUnit5Record = 12;
     }
   } else {
     info->PMInfoValid = 0;
+    info->PowerConditionUnread = 1;
   }
   QOV_STATUS unread = QOV_STATUS_SUCCESS;
   status = readHeaderLength(state, adapter, 0, 5, kMpi2ExtPageTypeSasIoUnit, &length);
@@ -118,9 +125,11 @@ inline constexpr uint32_t kIoUnit5Record = 12;
   QOV_STATUS status = readHeaderLength(state, adapter, address, 0, kMpi2ExtPageTypeSasDevice, &length);
   if (status) return status;
   Mpi2SasDevicePage0 device{};
-  if (ZolReadPage(state, adapter, address, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasDevice, &device,
-                  sizeof device))
-    return QOV_STATUS_FAILED;
+  // The page's own status, kept with its read for the caller to name: a
+  // drive that could not be read is not answered as one refused.
+  status = ZolReadPage(state, adapter, address, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasDevice, &device,
+                       sizeof device);
+  if (status) return status;
   if (!(device.DeviceInfo & kPowerManagedTargets) || !(device.DeviceInfo & kDirectAttach)) return QOV_STATUS_FAILED;
   const bool sas = device.DeviceInfo & kMpi2SasDeviceInfoSspTarget;
   status = readHeaderLength(state, adapter, 0, 5, kMpi2ExtPageTypeSasIoUnit, &length);

@@ -826,6 +826,125 @@ TEST_F(ZolRaidInfoTest, PowerReadingThatCannotReadTheDevicePageIsNotTakenForInca
   }
 }
 
+// A setter on a drive whose record says it can use the mode reads the
+// drive's SAS device page itself: when that read fails, the answer is the
+// read's own status (not the 1 of a drive refused), the read is kept to be
+// named, and nothing of SAS IO unit page 5 is read or written.
+TEST_F(ZolRaidInfoTest, SetterThatCannotReadTheDevicePageAnswersTheReadAndWritesNothing) {
+  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
+  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
+  ZOLLIB2_RAID_PHYSDISK_INFO read{};
+  uint32_t size = sizeof read;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &read, &size), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(read.DriverDeviceInfo.PMInfoValid, 1u);
+  ASSERT_EQ(read.DriverDeviceInfo.PMInfoUnread, 0u);
+  ASSERT_EQ(read.DriverDeviceInfo.SlumberModeCapable, 1u);
+  ASSERT_EQ(read.DriverDeviceInfo.PartialModeCapable, 1u);
+  ZOLLIB2_HANDLE member = read.Handle;
+  RAID_PHYS_DISK *e = nullptr;
+  ASSERT_EQ(GetRaidPhysDiskEntry(state(), &member, &e, nullptr, nullptr), QOV_STATUS_SUCCESS);
+  // The record as read: the gate goes straight to the setting.
+  e->PhysDiskInfo = read;
+  auto phyRecord = [&](uint8_t *out) { ASSERT_NO_FATAL_FAILURE(attachedDiskPhyRecord(gen2, out)); };
+  const struct {
+    const char *what;
+    json answer;
+    int action;  // 0 the header, 1 the page
+    bool slumber;
+    QOV_STATUS status;
+  } cases[] = {
+      {"the page not answered (slumber)", {{"errno", "EIO"}}, 1, true, QOV_STATUS_IOCTL_ERROR},
+      {"the page not answered (partial)", {{"errno", "EIO"}}, 1, false, QOV_STATUS_IOCTL_ERROR},
+      {"the page answered as absent", {{"iocStatus", "0x0022"}}, 1, true, QOV_STATUS_CONFIG_INVALID_PAGE},
+      {"the page refused by the IOC", {{"iocStatus", "0x0004"}}, 1, false, QOV_STATUS_FAILED},
+      {"the header not answered", {{"errno", "EIO"}}, 0, true, QOV_STATUS_IOCTL_ERROR},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    json h = {{"adapter", 3}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", c.action}, {"count", 1}};
+    h.update(c.answer);
+    uint8_t before[12], after[12];
+    phyRecord(before);
+    hook(h);
+    startJournal();
+    const QOV_STATUS status =
+        c.slumber ? ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0)
+                  : ZolLib2SetDevicePartial(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0);
+    EXPECT_EQ(status, c.status);
+    ZOLLIB2_FAILED_READ failed{};
+    failed.Size = sizeof failed;
+    ZolLib2GetFailedRead(&failed);
+    EXPECT_EQ(failed.Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE);
+    EXPECT_EQ(failed.ExtPageType, 0x12);
+    EXPECT_EQ(failed.Status, c.status);
+    std::vector<std::string> pages;
+    for (const json &q : mpiRequests())
+      pages.push_back(q.value("page", "") + " " + std::to_string(q.value("action", -1)));
+    const std::vector<std::string> asked = {c.action == 0 ? "sasDevice.0 0" : "sasDevice.0 1"};
+    EXPECT_EQ(std::vector<std::string>(pages.end() - std::min<size_t>(pages.size(), 1), pages.end()), asked)
+        << "the failed read is the setter's last request";
+    EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [](const std::string &p) { return p.rfind("sasIoUnit.5", 0) == 0; }),
+              0)
+        << "nothing of SAS IO unit page 5 is read or written";
+    phyRecord(after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+  }
+  // With the page readable the setting is made.
+  EXPECT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0), QOV_STATUS_SUCCESS);
+  uint8_t after[12];
+  phyRecord(after);
+  EXPECT_EQ(after[6], 7);
+}
+
+// The link's power condition comes from the SAS phy page of the phy the
+// device page names: when either page cannot be read, the condition is
+// marked unread and keeps what an earlier reading left (never taken for
+// "active"), and the capability stands on what was read; a reading that
+// succeeds clears the mark.
+TEST_F(ZolRaidInfoTest, PowerConditionThatCannotBeReadIsMarkedUnread) {
+  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
+  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
+  ZOLLIB2_RAID_PHYSDISK_INFO read{};
+  uint32_t size = sizeof read;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &read, &size), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(read.DriverDeviceInfo.PowerConditionUnread, 0u);
+  ASSERT_EQ(read.DriverDeviceInfo.CurrentPowerCondition, ZolLib2DevicePowerStateActive);
+  const struct {
+    const char *what;
+    const char *page;
+    json answer;
+    bool capabilityKnown;  // the device page was read
+  } cases[] = {
+      {"the phy page refused by the IOC", "sasPhy.0", {{"iocStatus", "0x0004"}}, true},
+      {"the phy page not answered", "sasPhy.0", {{"errno", "EIO"}}, true},
+      {"the phy page answered as absent", "sasPhy.0", {{"iocStatus", "0x0022"}}, true},
+      {"the device page not answered", "sasDevice.0", {{"errno", "EIO"}}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // A record an earlier reading left in another state.
+    ZOLLIB2_RAID_PHYSDISK_INFO info = read;
+    info.DriverDeviceInfo.CurrentPowerCondition = ZolLib2DevicePowerStateSlumber;
+    json h = {{"adapter", 3}, {"function", "0x04"}, {"page", c.page}, {"action", 1}, {"count", 1}};
+    h.update(c.answer);
+    hook(h);
+    ZOLLIB2_HANDLE ah = gen2;
+    GetPhysDevicePMInfo(state(), &ah, &info);
+    const ZOLLIB2_DRIVER_DEVICE_INFO &d = info.DriverDeviceInfo;
+    EXPECT_EQ(d.PowerConditionUnread, 1u);
+    EXPECT_EQ(d.CurrentPowerCondition, ZolLib2DevicePowerStateSlumber) << "left as it was";
+    EXPECT_EQ(d.PMInfoUnread, c.capabilityKnown ? 0u : 1u);
+    EXPECT_EQ(d.PMInfoValid, c.capabilityKnown ? 1u : 0u);
+    EXPECT_EQ(d.SlumberModeCapable, 1u);
+    EXPECT_EQ(d.PartialModeCapable, 1u);
+    // Read again with the pages readable.
+    GetPhysDevicePMInfo(state(), &ah, &info);
+    EXPECT_EQ(d.PowerConditionUnread, 0u);
+    EXPECT_EQ(d.CurrentPowerCondition, ZolLib2DevicePowerStateActive);
+    EXPECT_EQ(d.PMInfoValid, 1u);
+  }
+}
+
 }  // namespace
 
 // A device whose membership and host mapping both fail at discovery is one

@@ -175,14 +175,13 @@ CONTROLLER_PAGE_READ pageRead(CONTROLLER_PAGE page, QOV_STATUS status) {
       PalDebugPrint(3, "%s: Failure getting IOC Facts information or bad IOCTL Status: %#010x\n",
                     TESSMAR_PROGRAM_NAME_ERR, iocStatus.IocStatus);
       // The controller is there (the library lists it): it could not be
-      // read, which is not "not found".
-      PrintUnreadableController(ControllerNumber, read != QOV_STATUS_SUCCESS ? read : QOV_STATUS_FAILED);
+      // read, which is not "not found". A reply refused by the firmware is
+      // the library's failure status, as the library names it itself.
+      const QOV_STATUS failed = read != QOV_STATUS_SUCCESS ? read : QOV_STATUS_FAILED;
+      PrintUnreadableController(ControllerNumber, failed);
       // The read that failed, with what the library and the firmware said.
-      if (read != QOV_STATUS_SUCCESS)
-        PalPrintToConsole("%s: failure reading IOC Facts; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                          static_cast<unsigned>(read));
-      else
-        PalPrintToConsole("%s: failure reading IOC Facts\n", TESSMAR_PROGRAM_NAME_ERR);
+      PalPrintToConsole("%s: failure reading IOC Facts; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                        static_cast<unsigned>(failed));
       PrintIocStatusOf(iocStatus);
       PalMemFree(info);
       PalMemFree(man10);

@@ -358,7 +358,11 @@ struct ZOLLIB2_DRIVER_DEVICE_INFO {
   // read (a page of its power-management reading failed): PMInfoValid 0
   // then says nothing of the drive, and a setter reads it again.
   uint8_t PMInfoUnread;
-  uint8_t Reserved2[2];
+  // 1 when the link's power condition could not be read (SAS device page 0
+  // or the SAS phy page of its reading failed): CurrentPowerCondition then
+  // holds what an earlier reading left, not the link's state.
+  uint8_t PowerConditionUnread;
+  uint8_t Reserved2;
   BOOLEAN PMInfoValid;
   BOOLEAN SlumberModeCapable;
   BOOLEAN PartialModeCapable;
@@ -434,6 +438,7 @@ static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.IdentityUnread) == 
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.MediumRotationRate) == 458);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.NominalFormFactor) == 460);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.PMInfoUnread) == 461);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.PowerConditionUnread) == 462);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.PMInfoValid) == 464);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.CurrentPowerCondition) == 476);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.GloballyUniqueId) == 480);
