@@ -321,6 +321,7 @@ std::vector<DriveReadLine> drivePagesUnread(const std::string& drive, const ItPd
       {AB_DRIVE_UNREAD_TYPE, 0, "the device type (INQUIRY)"},
       {AB_DRIVE_UNREAD_SECTOR_SUPPORT, 0, "the adapter's 4K sector support (IOC page 6)"},
       {AB_DRIVE_UNREAD_MEMBERSHIP, 0, "the volume membership (IOC page 6 and RAID volume pages)"},
+      {AB_DRIVE_UNREAD_PATHS, 0, "the paths (RAID physical disk page 1)"},
       {AB_DRIVE_UNREAD_PROTECTION, 0, "the protection information"},
       {AB_DRIVE_UNREAD_PHYSICAL_SECTOR, AB_DRIVE_UNREAD_TYPE, "the physical sector size (READ CAPACITY(16))"},
   };

@@ -191,7 +191,7 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   std::string ports;
   if (u64At(r, 200) != 0) ports += format("%lld(path0) ", r[166] & 0x0F);
   if (u64At(r, 208) != 0) ports += format("%lld(path1) ", r[166] >> 4);
-  policies["Connected Port Number"] = shown(AB_DRIVE_UNREAD_PORTS, Text(ports));
+  policies["Connected Port Number"] = shown(AB_DRIVE_UNREAD_PORTS | AB_DRIVE_UNREAD_PATHS, Text(ports));
   policies["Sequence Number"] = Number(static_cast<long>(u16At(r, 2)));
   policies["Commissioned Spare"] = Text(yesNo((r[408] & 0x80) != 0));
   policies["Emergency Spare"] = Text(yesNo((r[409] & 0x01) != 0));

@@ -55,7 +55,7 @@ constexpr uint32_t kUnknown = 6 - 1;  // counter of status code 6
   uint32_t typeUnread = AB_SUCCESS;
   health->pdGood = static_cast<uint16_t>(h.diskCount(ctrlId, &typeUnread));
   if (typeUnread != AB_SUCCESS) {
-    MptLog(L, kMptLogFail, "GetCtrlHealth: a drive's device type could not be read, rval 0x%x\n", typeUnread);
+    MptLog(L, kMptLogFail, "GetCtrlHealth: a drive's device type or state could not be read, rval 0x%x\n", typeUnread);
     if (failed == AB_SUCCESS) failed = typeUnread;
   }
 

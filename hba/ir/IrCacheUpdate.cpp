@@ -100,6 +100,8 @@ void notePage(CABIRPDInfo *c, AB_IR_PD_INFO_S *pd, uint32_t status) {
   c->m_readStatus[pd - c->m_irPdInfo] = status;
   c->m_typeReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
   c->m_membershipReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
+  c->m_pathsReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
+  c->m_stateReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
   notePage(c, pd, AB_SUCCESS);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
@@ -287,11 +289,18 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
       return leaveUnread(rc);
     }
   }
+  // A member's or spare's paths and state rest on its RAID Physical Disk
+  // Pages 1 and 0: one that cannot be read leaves its values not known
+  // (their defaults are no paths broken, no state), its status kept with
+  // the record.
+  uint32_t pathsRead = AB_SUCCESS;
+  uint32_t stateRead = AB_SUCCESS;
   if (pd->physDiskNum != 0xFF) {
     void *raw = nullptr;
     uint32_t length = 0;
-    if (ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 1, kMpi2PgadForm1 | pd->physDiskNum,
-                       sizeof(Mpi2RaidPhysDiskPage1), &raw, &length) == AB_SUCCESS) {
+    pathsRead = ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 1, kMpi2PgadForm1 | pd->physDiskNum,
+                               sizeof(Mpi2RaidPhysDiskPage1), &raw, &length);
+    if (pathsRead == AB_SUCCESS) {
       const auto *p1 = static_cast<const Mpi2RaidPhysDiskPage1 *>(raw);
       constexpr size_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
       const uint32_t room = length > head ? static_cast<uint32_t>((length - head) / sizeof(Mpi2RaidPhysDisk1Path)) : 0;
@@ -303,12 +312,19 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
         if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount] = p1->PhysicalDiskPath[i].WWID;
       }
       std::free(raw);
+    } else {
+      DebugLog("AddPd: RAID Physical Disk Page 1 of disk %d could not be read, rval %x\n",
+               static_cast<int>(pd->physDiskNum), pathsRead);
     }
     raw = nullptr;
-    if (ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | pd->physDiskNum,
-                       sizeof(Mpi2RaidPhysDiskPage0), &raw, nullptr) == AB_SUCCESS) {
+    stateRead = ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | pd->physDiskNum,
+                               sizeof(Mpi2RaidPhysDiskPage0), &raw, nullptr);
+    if (stateRead == AB_SUCCESS) {
       pd->physDiskState = static_cast<const Mpi2RaidPhysDiskPage0 *>(raw)->PhysDiskState;
       std::free(raw);
+    } else {
+      DebugLog("AddPd: RAID Physical Disk Page 0 of disk %d could not be read, rval %x\n",
+               static_cast<int>(pd->physDiskNum), stateRead);
     }
   }
   uint8_t inquiry[kInquirySize];
@@ -323,6 +339,8 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   c->m_readStatus[pd - c->m_irPdInfo] = membership;
   c->m_typeReadStatus[pd - c->m_irPdInfo] = rc;
   c->m_membershipReadStatus[pd - c->m_irPdInfo] = membership;
+  c->m_pathsReadStatus[pd - c->m_irPdInfo] = pathsRead;
+  c->m_stateReadStatus[pd - c->m_irPdInfo] = stateRead;
   notePage(c, pd, enclosureRead);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
@@ -513,12 +531,14 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   c->m_rebuildStatus = status;
   // Else the first drive kept unread is the answer (the list is whole).
   uint32_t answer = status;
-  // (a drive entered without its enclosure page or device type counts as
-  // one).
+  // (a drive entered without its enclosure page, device type, paths or
+  // state counts as one).
   for (uint32_t i = 0; answer == AB_SUCCESS && i < c->m_count && i < kIrMaxPds; ++i)
     answer = c->m_readStatus[i] != AB_SUCCESS           ? c->m_readStatus[i]
              : c->m_enclosurePageStatus[i] != AB_SUCCESS ? c->m_enclosurePageStatus[i]
-                                                         : c->m_typeReadStatus[i];
+             : c->m_typeReadStatus[i] != AB_SUCCESS      ? c->m_typeReadStatus[i]
+             : c->m_pathsReadStatus[i] != AB_SUCCESS     ? c->m_pathsReadStatus[i]
+                                                         : c->m_stateReadStatus[i];
   endRebuild();
   DebugLog("Updation completed, access to read is available");
   DebugLog("UpdateCtrlCache Exit rval 0x%x\n", answer);

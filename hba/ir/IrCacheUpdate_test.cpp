@@ -456,6 +456,85 @@ TEST_F(IrCache, DriveWhoseSpareRoleCannotBeReadIsKeptUnread) {
   });
 }
 
+// A member's or spare's RAID Physical Disk Page 1 (its paths) or Page 0
+// (its state) that the rebuild cannot read leaves the values resting on it
+// not known, the page's status kept with the record, which is entered read
+// but for them; the rebuild answers the status. The drive's information
+// marks its paths unread and names the read; the controller's health does
+// not count a disk whose state it does not know. The next whole rebuild
+// reads them.
+TEST_F(IrCache, PhysicalDiskPageThatCannotBeReadLeavesItsValuesUnread) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint16_t device;
+    bool paths;  // page 1, else page 0
+  } rows[] = {
+      // The rebuild reads each member's and the spare's page 1 once.
+      {"the first member's paths",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.1"}, {"action", 1}, {"iocStatus", "0x0004"}}, 1,
+       true},
+      {"the hot spare's paths",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.1"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 2}},
+       3, true},
+      // Page 0 is read by each device's volume walk too: the enclosure's
+      // three reads, the first member's walk, then its state.
+      {"the first member's state",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 4}},
+       1, false},
+      {"the second member's state",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 7}},
+       2, false},
+  };
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+      ASSERT_NE(ctrl, nullptr);
+      Cmd health(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+      ASSERT_EQ(health.send(), 0) << r.what;
+      const uint16_t disks = health.as<AB_CTRL_HEALTH_S>().pdGood;
+      hookOnce(r.hook);
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0x4004u) << r.what;
+      auto kept = [&](bool unread, const char *when) {
+        const ir::CABIRPDInfo &c = ctrl->pdInfo;
+        ASSERT_EQ(c.m_count, 7u) << r.what << when;
+        for (uint32_t i = 0; i < c.m_count; ++i) {
+          const bool own = unread && c.m_irPdInfo[i].deviceId == r.device;
+          EXPECT_EQ(c.m_readStatus[i], 0u) << r.what << when << ", record " << i << ": entered read";
+          EXPECT_EQ(c.m_pathsReadStatus[i], own && r.paths ? 0x4004u : 0u) << r.what << when << ", record " << i;
+          EXPECT_EQ(c.m_stateReadStatus[i], own && !r.paths ? 0x4004u : 0u) << r.what << when << ", record " << i;
+        }
+        // Its information rests on its paths, not on the state kept (it
+        // reads the state afresh).
+        Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIr, sizeof(VZ_PD_INFO));
+        info.rec.pdDeviceId = r.device;
+        const bool pathsUnread = unread && r.paths;
+        EXPECT_EQ(static_cast<uint32_t>(info.send()), pathsUnread ? 0x4004u : 0u) << r.what << when;
+        EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_FAILED_READ),
+                  pathsUnread ? AB_FAILED_READ_DRIVE_PAGE : AB_FAILED_READ_NONE)
+            << r.what << when;
+        uint16_t values = 0;
+        std::memcpy(&values, AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_UNREAD), sizeof values);
+        EXPECT_EQ(values, pathsUnread ? AB_DRIVE_UNREAD_PATHS : 0) << r.what << when;
+        EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_DRIVE_PAGES), 0) << r.what << when;
+        EXPECT_EQ(info.as<VZ_PD_INFO>().deviceId, r.device) << r.what << when;
+        EXPECT_NE(info.as<VZ_PD_INFO>().rawSize, 0u) << r.what << when << ": the rest is read";
+        const bool stateUnread = unread && !r.paths;
+        Cmd h(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+        EXPECT_EQ(static_cast<uint32_t>(h.send()), stateUnread ? 0x4004u : 0u) << r.what << when;
+        EXPECT_EQ(h.as<AB_CTRL_HEALTH_S>().pdGood, stateUnread ? disks - 1 : disks) << r.what << when;
+      };
+      kept(true, ", rebuilt");
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
+      kept(false, ", read whole");
+    });
+  }
+}
+
 TEST_F(IrCache, ScsiPassThroughAddressesExposedAndHiddenDrives) {
   fresh([&] {
     init();

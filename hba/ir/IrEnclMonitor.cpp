@@ -85,6 +85,11 @@ bool known(uint32_t ctrlId) { return gABSystemIR.GetCtrl(ctrlId) != nullptr; }
       if (*typeUnread == AB_SUCCESS) *typeUnread = typeRead;
       continue;
     }
+    // A member's state that could not be read does not say whether it counts.
+    if (const uint32_t stateRead = cache.m_stateReadStatus[i]; pd.deviceType == 0 && stateRead != AB_SUCCESS) {
+      if (*typeUnread == AB_SUCCESS) *typeUnread = stateRead;
+      continue;
+    }
     if (pd.deviceType == 0 && pd.physDiskState != 1 && pd.physDiskState != 2) ++disks;
   }
   ReleaseReadAccess();

@@ -118,31 +118,44 @@ const QdxLdConfig *ldAt(const std::vector<uint8_t> &c, uint32_t i) {
   uint32_t length = sizeof(Mpi2RaidConfigPage0);
   rc = GetRaidConfigPage(ctrlId, kMpi2PgadForm2, &buffer, &length);
   if (rc != AB_SUCCESS) {
+    // The volumes are not known: no list, never an empty one.
     DebugLog("GetLDListFunc: GetRaidConfigPage failed rval: %d\n", rc);
     std::free(buffer);
-    return AB_SUCCESS;
+    return rc;
   }
   const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
   const uint32_t elements = ConfigElementCount(config, length);
+  // A volume that cannot be read keeps its place with what could not be
+  // read marked; the list fails with the first such read's status.
+  uint32_t unread = AB_SUCCESS;
   for (uint32_t e = 0; e < elements && list->count < 256; ++e) {
     const Mpi2RaidConfig0Element &el = config->ConfigElement[e];
     if ((el.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
+    QdxLdListEntry &entry = list->ld[list->count++];
     Mpi2RaidVolPage0 page{};
     rc = GetVolumePage0(ctrlId, el.VolDevHandle, &page);
     if (rc != AB_SUCCESS) {
       DebugLog("GetLDListFunc: GetVolumePage0 failed rval %d\n", rc);
-      continue;
+      entry.reserved1 |= kIrLdListValuesUnread;
+      entry.state = kIrLdListStateUnread;
+      if (unread == AB_SUCCESS) unread = rc;
+    } else {
+      entry.state = MapVolumeState(page.VolumeState);
+      entry.sizeInBlocks = GetVolumeSize(page);
     }
     uint32_t bus = 0, target = 0;
     rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, el.VolDevHandle, 1);
-    if (rc != AB_SUCCESS) continue;
-    QdxLdListEntry &entry = list->ld[list->count++];
-    entry.targetId = static_cast<uint8_t>(target);
-    entry.state = MapVolumeState(page.VolumeState);
-    entry.sizeInBlocks = GetVolumeSize(page);
+    if (rc != AB_SUCCESS) {
+      DebugLog("GetLDListFunc: the target id of volume handle 0x%x could not be read: 0x%x\n",
+               static_cast<unsigned>(el.VolDevHandle), rc);
+      entry.reserved1 |= kIrLdListTargetUnread;
+      if (unread == AB_SUCCESS) unread = rc;
+    } else {
+      entry.targetId = static_cast<uint8_t>(target);
+    }
   }
   std::free(buffer);
-  return rc;
+  return unread;
 }
 
 [[nodiscard]] uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out) {
@@ -544,17 +557,18 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   if (!out) return AB_ERR_NULL_POINTER;
   *out = 0;
   std::unique_ptr<QdxLdList> own;
+  uint32_t listed = AB_SUCCESS;
   if (!list) {
     own = std::make_unique<QdxLdList>();
-    uint32_t rc = GetLDListFunc(ctrlId, own.get());
-    if (rc != AB_SUCCESS) {
-      DebugLog("GetLDAllowedOperation: GetLDListFunc failed! retVal = 0x%x", rc);
-      return rc;
-    }
+    listed = GetLDListFunc(ctrlId, own.get());
+    if (listed != AB_SUCCESS) DebugLog("GetLDAllowedOperation: GetLDListFunc failed! retVal = 0x%x", listed);
     list = own.get();
   }
+  // A list read in part still lists the volumes whose target ids it holds;
+  // one it does not list may be among those it could not read.
   for (uint32_t i = 0; i < list->count && i < 256; ++i)
-    if (list->ld[i].targetId == targetId) *out |= kLdAllowListed;
+    if (LdListTargetKnown(list->ld[i]) && list->ld[i].targetId == targetId) *out |= kLdAllowListed;
+  if (listed != AB_SUCCESS && !(*out & kLdAllowListed)) return listed;
   uint16_t handle = 0;
   uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
   if (rc != AB_SUCCESS) return rc;
@@ -578,12 +592,16 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   auto *out = static_cast<AB_ALL_LD_ALLOWED_OPS_S *>(rec->pData);
   std::memset(out, 0, sizeof *out);
   auto list = std::make_unique<QdxLdList>();
-  uint32_t rc = GetLDListFunc(rec->ctrlId, list.get());
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetAllLDsAllowedOperation: GetLDListFunc failed! retVal = 0x%x", rc);
-    return rc;
+  // A list read in part answers for the volumes it holds, and the answer
+  // fails with its status.
+  const uint32_t listed = GetLDListFunc(rec->ctrlId, list.get());
+  if (listed != AB_SUCCESS) {
+    DebugLog("GetAllLDsAllowedOperation: GetLDListFunc failed! retVal = 0x%x", listed);
+    if (list->count == 0) return listed;
   }
+  uint32_t rc = AB_SUCCESS;
   for (uint32_t i = 0; i < list->count && i < 256; ++i) {
+    if (!LdListTargetKnown(list->ld[i])) continue;
     AB_LD_ALLOWED_OPS_ENTRY_S &e = out->entry[out->count];
     e.targetId = list->ld[i].targetId;
     uint32_t allowed = 0;
@@ -595,7 +613,7 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
       e = AB_LD_ALLOWED_OPS_ENTRY_S{};
     }
   }
-  return rc;
+  return listed != AB_SUCCESS ? listed : rc;
 }
 
 [[nodiscard]] uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
@@ -605,7 +623,9 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   *out = 0;
   if (IsITController(rec->ctrlId)) return AB_SUCCESS;
   auto list = std::make_unique<QdxLdList>();
-  if ((rc = GetLDListFunc(rec->ctrlId, list.get())) != AB_SUCCESS) return rc;
+  // A list read in part still holds every volume's place: its count is
+  // known, which is all the answer rests on.
+  if ((rc = GetLDListFunc(rec->ctrlId, list.get())) != AB_SUCCESS && list->count == 0) return rc;
   if (list->count) *out |= kConfigHasVolume;
   VZ_PD_IN_LD_LIST unconfigured;
   if ((rc = GetUnconfigPds(rec->ctrlId, &unconfigured)) != AB_SUCCESS) return rc;

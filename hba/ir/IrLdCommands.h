@@ -29,7 +29,20 @@ struct VZ_LD_OF_PD_LIST {
 static_assert(sizeof(VZ_PD_IN_LD_LIST) == 516);
 static_assert(sizeof(VZ_LD_OF_PD_LIST) == 260);
 
+// The volume list. A configuration page that cannot be read fails the
+// list (empty) with its status. A volume whose RAID Volume Page 0 (or its
+// target id) cannot be read keeps its place in the list with those values
+// marked in the entry's `reserved1` (kIrLdListUnread*), the others are
+// listed, and the list fails with the first such read's status: a caller
+// takes a list that failed with entries (count not 0) as partly read.
 [[nodiscard]] uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list);
+// Marks of a listed volume (its entry's reserved1) whose values could not
+// be read; its state reads kIrLdListStateUnread then.
+inline constexpr uint8_t kIrLdListValuesUnread = 0x01;  // state and size (RAID Volume Page 0)
+inline constexpr uint8_t kIrLdListTargetUnread = 0x02;  // target id
+inline constexpr uint8_t kIrLdListStateUnread = 0xFF;
+// Whether the listed volume's target id is known.
+inline bool LdListTargetKnown(const QdxLdListEntry &e) { return (e.reserved1 & kIrLdListTargetUnread) == 0; }
 [[nodiscard]] uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out);
 [[nodiscard]] uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out);
 [[nodiscard]] uint32_t MakePDOffline(uint32_t ctrlId, uint16_t deviceId);

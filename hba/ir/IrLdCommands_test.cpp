@@ -311,6 +311,87 @@ TEST_F(IrLdCommands, AllowedOperationsOfVolumesAndConfiguration) {
   });
 }
 
+// Two mirrors: the default one (handle 0x1FF) and one of two free drives.
+nlohmann::json twoVolumes() {
+  nlohmann::json f = defaultFixture();
+  nlohmann::json &a = f["adapters"][0];
+  a["physDisks"].push_back({{"num", 3}, {"drive", 24}});
+  a["physDisks"].push_back({{"num", 4}, {"drive", 25}});
+  a["volumes"].push_back({{"handle", "0x01FE"}, {"type", "RAID1"}, {"name", "data"}, {"members", {3, 4}}, {"settings", 2}});
+  return f;
+}
+
+// The volume list read in part: a configuration page that cannot be read
+// is no list (never an empty one); a volume whose page 0 cannot be read
+// keeps its place and target id with its state and size marked, the other
+// is listed whole, and the list fails with the page's status. What rests
+// on the volumes' places alone (whether the configuration holds volumes
+// and has room for one more, the listed bit) is answered from it.
+TEST_F(IrLdCommands, VolumeListReadInPartKeepsEveryPlace) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint32_t count;         // entries of the list that failed
+    int marked;             // the entry marked, -1 none
+    uint32_t config;        // CONFIG/9's answer
+    uint32_t allOps;        // CTRL/23's answer
+    uint32_t allOpsCount;   // and its entries
+  } rows[] = {
+      {"the configuration page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"}}, 0, -1,
+       0x4004, 0x4004, 0},
+      {"the first volume's page 0",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1}, {"address", "0x100001FF"},
+        {"iocStatus", "0x0004"}},
+       2, 0, 0, 0x4004, 2},
+      {"the second volume's page 0",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1}, {"address", "0x100001FE"},
+        {"iocStatus", "0x0004"}},
+       2, 1, 0, 0x4004, 2},
+  };
+  useFixture(twoVolumes());
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      Cmd whole(AB_CTRL_CMD_TYPE, 13, kIr, sizeof(QdxLdList));
+      ASSERT_EQ(whole.send(), 0) << r.what;
+      const QdxLdList all = whole.as<QdxLdList>();
+      ASSERT_EQ(all.count, 2u) << r.what;
+      ASSERT_NE(all.ld[0].targetId, all.ld[1].targetId) << r.what;
+
+      hookOnce(r.hook);
+      Cmd list(AB_CTRL_CMD_TYPE, 13, kIr, sizeof(QdxLdList));
+      EXPECT_EQ(list.send(), 0x4004) << r.what;
+      const auto &l = list.as<QdxLdList>();
+      ASSERT_EQ(l.count, r.count) << r.what;
+      for (uint32_t i = 0; i < l.count; ++i) {
+        const bool marked = static_cast<int>(i) == r.marked;
+        EXPECT_EQ(l.ld[i].targetId, all.ld[i].targetId) << r.what << ", entry " << i << ": its place";
+        EXPECT_EQ(l.ld[i].reserved1, marked ? ir::kIrLdListValuesUnread : 0) << r.what << ", entry " << i;
+        EXPECT_EQ(l.ld[i].state, marked ? ir::kIrLdListStateUnread : all.ld[i].state) << r.what << ", entry " << i;
+        EXPECT_EQ(l.ld[i].sizeInBlocks, marked ? 0u : all.ld[i].sizeInBlocks) << r.what << ", entry " << i;
+      }
+
+      hookOnce(r.hook);
+      Cmd cfg(AB_CONFIG_CMD_TYPE, 9, kIr, 4);
+      EXPECT_EQ(static_cast<uint32_t>(cfg.send()), r.config) << r.what;
+      EXPECT_EQ(cfg.as<uint32_t>(), r.config ? 0u : ir::kConfigHasVolume) << r.what << ": two volumes, no room";
+
+      hookOnce(r.hook);
+      Cmd ops(AB_CTRL_CMD_TYPE, 23, kIr, 2052);
+      EXPECT_EQ(static_cast<uint32_t>(ops.send()), r.allOps) << r.what;
+      EXPECT_EQ(ops.as<uint32_t>(), r.allOpsCount) << r.what;
+
+      // The listed bit of the marked volume rests on its place alone.
+      hookOnce(r.hook);
+      Cmd one = ldCmd(14, all.ld[r.marked < 0 ? 0 : r.marked].targetId, 4);
+      const int answer = one.send();
+      EXPECT_EQ(static_cast<uint32_t>(answer), r.marked < 0 ? 0x4004u : 0u) << r.what;
+      EXPECT_EQ(one.as<uint32_t>() & ir::kLdAllowListed, r.marked < 0 ? 0u : ir::kLdAllowListed) << r.what;
+    });
+  }
+}
+
 TEST_F(IrLdCommands, ReconstructionStartsAndIsReported) {
   useFixture(roomToGrow());
   writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");

@@ -214,19 +214,42 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
   std::memset(map, 0, sizeof *map);
   using Drive = hba::DriveVpd;
   std::vector<Drive> drives;
-  // The drives outside volumes, copied as one reader.
+  // The drives outside volumes, copied as one reader. A drive the cache
+  // kept without its membership (its volume or spare pages, or what they
+  // are read by, could not be read) is not known to be outside every
+  // volume: it is named and not mapped, and the map fails with its status.
+  // An enclosure's own device is no volume's member whatever could not be
+  // read of it, and stays in.
+  struct Unread {
+    uint16_t deviceId;
+    uint32_t status;
+  };
+  std::vector<Unread> membershipUnread;
   std::vector<AB_IR_PD_INFO_S> cached = UnderReadAccess([&] {
     std::vector<AB_IR_PD_INFO_S> v;
-    for (uint32_t i = 0; i < ctrl->pdInfo.m_count && i < kIrMaxPds; ++i) {
-      const AB_IR_PD_INFO_S &r = ctrl->pdInfo.m_irPdInfo[i];
-      if (r.devHandle != 0xFFFF && r.physDiskNum == 0xFF && r.volumeTargetId == 0xFFFF) v.push_back(r);
+    const CABIRPDInfo &c = ctrl->pdInfo;
+    for (uint32_t i = 0; i < c.m_count && i < kIrMaxPds; ++i) {
+      const AB_IR_PD_INFO_S &r = c.m_irPdInfo[i];
+      if (r.devHandle == 0xFFFF || r.physDiskNum != 0xFF || r.volumeTargetId != 0xFFFF) continue;
+      const uint32_t status = c.m_readStatus[i];
+      if (status != AB_SUCCESS && r.enclDeviceId != r.deviceId) {
+        membershipUnread.push_back({r.deviceId, status});
+        continue;
+      }
+      v.push_back(r);
     }
     return v;
   });
+  uint32_t unread = AB_SUCCESS;
+  for (const Unread &u : membershipUnread) {
+    hba::MptLog(IrMptLib(), hba::kMptLogFail,
+                "GetDriveMapInfoFunc:the volume membership of device %d could not be read: 0x%x\n",
+                static_cast<int>(u.deviceId), u.status);
+    if (unread == AB_SUCCESS) unread = u.status;
+  }
   // A drive whose page cannot be read is no drive without an OS device: it
   // is named, the others are mapped, and the map fails with the first such
   // read's status.
-  uint32_t unread = AB_SUCCESS;
   for (const AB_IR_PD_INFO_S &r : cached) {
     Drive d{};
     AB_SCSI_ADDRESS_S address{ctrlId, r.targetId, r.devHandle, 0xFF};
@@ -403,13 +426,17 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
 [[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list) {
   std::memset(list, 0, sizeof *list);
   auto lds = std::make_unique<QdxLdList>();
-  uint32_t rc = GetLDListFunc(ctrlId, lds.get());
-  if (rc != AB_SUCCESS) return rc;
+  // A list read in part gives the names of the volumes it holds; the
+  // answer fails with its status.
+  const uint32_t listed = GetLDListFunc(ctrlId, lds.get());
+  if (listed != AB_SUCCESS && lds->count == 0) return listed;
   if (lds->count == 0) {
     DebugLog("GetAllLdVpd83: No config present\n");
     return AB_ERR_INVALID_PARAM;
   }
+  uint32_t rc = AB_SUCCESS;
   for (uint32_t i = 0; i < lds->count && i < 256; ++i) {
+    if (!LdListTargetKnown(lds->ld[i])) continue;
     const uint8_t target = lds->ld[i].targetId;
     uint16_t handle = 0;
     rc = GetVolDevHandleByTargetId(ctrlId, 1, target, &handle, 1);
@@ -424,7 +451,7 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
     DebugHexDump("Raid Voume page 1 dump:", p1.data, sizeof(Mpi2RaidVolPage1));
     DebugLog("GetAllLdVpd83: ctrlId %d, targetId %d\n", ctrlId, target);
   }
-  return rc;
+  return listed != AB_SUCCESS ? listed : rc;
 }
 
 [[nodiscard]] uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map) {

@@ -10,6 +10,9 @@
 
 #include "ambrisol/AbConfigRecords.h"
 #include "hwsim/Json.h"
+#include "hba/ir/IrCacheUpdate.h"
+#include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hba/ir/IrTopology.h"
 #include "qdx/QdxPdRecords.h"
@@ -93,6 +96,68 @@ TEST_F(IrOsDevices, ADriveWhosePageCannotBeReadFailsTheMap) {
     EXPECT_EQ(c.as<AB_OS_DRIVE_DIST_S>().count, whole - 1);
     EXPECT_EQ(driveMap().count, whole);
   });
+}
+
+// A drive the cache kept without its volume membership (a page its
+// membership or spare role rests on could not be read as it entered the
+// drive) is not known to be outside every volume: it is not mapped, and
+// the map fails with the read's status while the drives read whole are
+// mapped; after a whole rebuild every drive is there again.
+TEST_F(IrOsDevices, ADriveWhoseMembershipIsUnreadIsNoDriveOutsideVolumes) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint16_t unread;      // the device kept unread
+    uint32_t mapStatus;   // the map's answer
+  } rows[] = {
+      // The rebuild reads IOC page 6 once a device, in the walk's order
+      // (the enclosure's own device first, then drives 1 to 6).
+      {"the first free drive's membership (IOC page 6)",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"}, {"after", 4}},
+       4, 0x4004},
+      {"the last drive's membership (IOC page 6)",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"}, {"after", 6}},
+       6, 0x4004},
+      // Two reads of the configuration page a drive asked for its spare
+      // role: the hot spare's, drive 4's, then drive 5's.
+      {"a free drive's spare role (the RAID configuration page)",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 5}},
+       5, 0x4004},
+      // The enclosure's own device is no volume's member whatever its
+      // pages: the map stays whole.
+      {"the enclosure device's membership",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"}}, 0, 0},
+  };
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      std::vector<uint32_t> whole;
+      const AB_OS_DRIVE_DIST_S before = driveMap();
+      for (uint32_t i = 0; i < before.count; ++i) whole.push_back(before.entry[i].id);
+      ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+      ASSERT_NE(ctrl, nullptr);
+      hookOnce(r.hook);
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0x4004u) << r.what;
+      EXPECT_EQ(ir::GetPdReadStatus(&ctrl->pdInfo, r.unread), 0x4004u) << r.what;
+      Cmd c(AB_CTRL_CMD_TYPE, 21, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+      EXPECT_EQ(static_cast<uint32_t>(c.send()), r.mapStatus) << r.what;
+      std::vector<uint32_t> mapped;
+      for (uint32_t i = 0; i < c.as<AB_OS_DRIVE_DIST_S>().count; ++i) mapped.push_back(c.as<AB_OS_DRIVE_DIST_S>().entry[i].id);
+      std::vector<uint32_t> rest;
+      for (uint32_t id : whole)
+        if (r.mapStatus == 0 || id != r.unread) rest.push_back(id);
+      EXPECT_EQ(rest.size(), r.mapStatus == 0 ? whole.size() : whole.size() - 1) << r.what << ": the drive was mapped";
+      EXPECT_EQ(mapped, rest) << r.what;
+      EXPECT_EQ(logCount("GetDriveMapInfoFunc:the volume membership of device " + std::to_string(r.unread) +
+                         " could not be read: 0x4004\n"),
+                r.mapStatus == 0 ? 0u : 1u)
+          << r.what;
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
+      EXPECT_EQ(driveMap().count, whole.size()) << r.what;
+    });
+  }
 }
 
 TEST_F(IrOsDevices, VolumesHaveOsDevicesWithTheirPartitionTables) {

@@ -187,6 +187,13 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
   });
 }
 
+[[nodiscard]] uint32_t GetPdPathsReadStatus(CABIRPDInfo *c, uint16_t deviceId) {
+  return UnderReadAccess([&] {
+    return hba::RecordStatus(c->m_irPdInfo, c->m_pathsReadStatus, std::min<uint32_t>(c->m_count, kIrMaxPds),
+                             deviceId, holdsDevice);
+  });
+}
+
 [[nodiscard]] uint32_t GetPdEnclosurePageStatus(CABIRPDInfo *c, uint16_t deviceId) {
   return UnderReadAccess([&] {
     return hba::RecordStatus(c->m_irPdInfo, c->m_enclosurePageStatus, std::min<uint32_t>(c->m_count, kIrMaxPds),
@@ -208,6 +215,8 @@ void ResetPdInfo(CABIRPDInfo *c) {
     c->m_enclosurePageStatus[i] = AB_SUCCESS;
     c->m_typeReadStatus[i] = AB_SUCCESS;
     c->m_membershipReadStatus[i] = AB_SUCCESS;
+    c->m_pathsReadStatus[i] = AB_SUCCESS;
+    c->m_stateReadStatus[i] = AB_SUCCESS;
     AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
     r.devHandle = r.targetId = r.volumeTargetId = r.enclDeviceId = kNoDevice;
     r.partnerTargetId = r.partnerEnclDeviceId = kNoDevice;
@@ -231,6 +240,8 @@ void InitPrivateCopy(CABIRPDInfo *copy) {
   std::memset(copy->m_enclosurePageStatus, 0, sizeof copy->m_enclosurePageStatus);
   std::memset(copy->m_typeReadStatus, 0, sizeof copy->m_typeReadStatus);
   std::memset(copy->m_membershipReadStatus, 0, sizeof copy->m_membershipReadStatus);
+  std::memset(copy->m_pathsReadStatus, 0, sizeof copy->m_pathsReadStatus);
+  std::memset(copy->m_stateReadStatus, 0, sizeof copy->m_stateReadStatus);
   std::memset(copy->fwRevisions, 0, sizeof copy->fwRevisions);
   copy->fwRevisionCount = 0;
 }
@@ -244,6 +255,8 @@ void CopyPdInfo(CABIRPDInfo *copy, const CABIRPDInfo *src) {
     std::memcpy(copy->m_enclosurePageStatus, src->m_enclosurePageStatus, sizeof copy->m_enclosurePageStatus);
     std::memcpy(copy->m_typeReadStatus, src->m_typeReadStatus, sizeof copy->m_typeReadStatus);
     std::memcpy(copy->m_membershipReadStatus, src->m_membershipReadStatus, sizeof copy->m_membershipReadStatus);
+    std::memcpy(copy->m_pathsReadStatus, src->m_pathsReadStatus, sizeof copy->m_pathsReadStatus);
+    std::memcpy(copy->m_stateReadStatus, src->m_stateReadStatus, sizeof copy->m_stateReadStatus);
   });
 }
 

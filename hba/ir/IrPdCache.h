@@ -69,6 +69,11 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
 // cache could not read when it entered the drive (m_membershipReadStatus),
 // 0 when it was read or the device is not in the cache.
 [[nodiscard]] uint32_t GetPdMembershipReadStatus(CABIRPDInfo *c, uint16_t deviceId);
+// Under read access: the status of the member's or spare's RAID Physical
+// Disk Page 1 (its paths) that the cache could not read when it entered
+// the drive (m_pathsReadStatus), 0 when it was read or the device is not in
+// the cache.
+[[nodiscard]] uint32_t GetPdPathsReadStatus(CABIRPDInfo *c, uint16_t deviceId);
 // Under read access: the status of the enclosure page the device's
 // enclosure fields rest on when that page could not be read (its own, or
 // its enclosure device's), 0 when they are known or the device is not in

@@ -330,6 +330,14 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   info->pathFlags = pd.pathBits & 0x0F;
   info->sasAddress[0] = pd.sasAddress[0];
   info->sasAddress[1] = pd.sasAddress[1];
+  // The paths of a member or spare whose page of them the cache could not
+  // read are not known: no path is shown broken in their stead.
+  if (const uint32_t paths = GetPdPathsReadStatus(&ctrl->pdInfo, deviceId); paths != AB_SUCCESS) {
+    DebugLog("GetPDInfoFunc: the paths of deviceId %d could not be read, rval %x\n", deviceId, paths);
+    info->pathFlags = 0;
+    rc = failedRead(reads, 0, AB_DRIVE_UNREAD_PATHS, paths);
+    if (rc != AB_SUCCESS) return rc;
+  }
 
   // A progress that cannot be read is not shown as none.
   if (raid && state != kPdFailed) {

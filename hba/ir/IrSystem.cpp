@@ -38,6 +38,8 @@ void CABIRPDInfo::Reset() {
     m_enclosurePageStatus[i] = AB_SUCCESS;
     m_typeReadStatus[i] = AB_SUCCESS;
     m_membershipReadStatus[i] = AB_SUCCESS;
+    m_pathsReadStatus[i] = AB_SUCCESS;
+    m_stateReadStatus[i] = AB_SUCCESS;
   }
   for (auto &p : enclosureStatus) p = nullptr;
   std::memset(fwRevisions, 0, sizeof fwRevisions);

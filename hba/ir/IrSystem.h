@@ -99,6 +99,13 @@ struct CABIRPDInfo {
   // a command resting on its membership answers it, while the drive's
   // information shows the rest with its state marked unread.
   uint32_t m_membershipReadStatus[kIrMaxPds];
+  // By record: the status of the member's or spare's RAID Physical Disk
+  // Page 1 (its paths: pathBits, and the addresses of its broken paths)
+  // and Page 0 (its state, physDiskState) when the cache could not read
+  // them as it entered the drive, 0 when they were read (or the drive has
+  // no disk number). The values resting on a page not read are not known.
+  uint32_t m_pathsReadStatus[kIrMaxPds];
+  uint32_t m_stateReadStatus[kIrMaxPds];
 
   // Empties both lists, the enclosure-status pointers and the revisions.
   void Reset();

@@ -327,6 +327,11 @@ enum AB_DRIVE_UNREAD : uint16_t {
   // and its RAID volume pages: the drive's state, its drive group, its
   // volume bits and what it may be made are not known.
   AB_DRIVE_UNREAD_MEMBERSHIP = 0x4000,
+  // Named by its bit alone too (IR): a member's or spare's paths, which
+  // rest on its RAID Physical Disk Page 1 that the drive cache could not
+  // read as it entered the drive: which of them are broken and their
+  // addresses (and so the ports shown by them) are not known.
+  AB_DRIVE_UNREAD_PATHS = 0x8000,
 };
 
 // What a PD/0 record's reads left unread: the failed reads, the values
