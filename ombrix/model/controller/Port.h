@@ -122,6 +122,10 @@ class Port : public Object {
   void showDriveCount(const std::string& word);
 
   void showPerformanceRow(bool withHeader, int saved, bool instant);
+  // printIoStatRow with the status byte already read, or with the failure
+  // of its read (the row's status and unit cells unread, the failure named).
+  void printIoStatRow(int count, uint8_t status);
+  void printUnreadIoStatRow(int count, const QZ_Exception& failure);
   // The status byte; a failed read is thrown.
   uint8_t readStatus();
   // CLI error 20 for an empty port; a status that cannot be read is no
