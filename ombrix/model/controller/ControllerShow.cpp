@@ -1,6 +1,7 @@
 // The controller's "show" command: its attributes, the overview of units,
 // ports and battery, the port table and the controller's row of the
 // shell's controller list.
+#include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -268,8 +269,23 @@ void Controller::printBatteryTable() {
 
 void Controller::showOverview() {
   showUnitTable();
-  showPortTable();
-  printBatteryTable();
+  // The battery table does not rest on what the port table reads: a read
+  // that fails the port table (its layout, on generation 7) ends the
+  // command once the battery is shown, a failure of the battery's then
+  // named beside it.
+  std::exception_ptr portTableFailure;
+  try {
+    showPortTable();
+  } catch (const QZ_Exception& failure) {
+    if (failure.getCode() != 0) throw;
+    portTableFailure = std::current_exception();
+  }
+  if (!portTableFailure) {
+    printBatteryTable();
+    return;
+  }
+  showOrName("The battery of /" + name, [&] { printBatteryTable(); });
+  std::rethrow_exception(portTableFailure);
 }
 
 void Controller::showOverviewPaged(int rowsPerPage) {
