@@ -1,6 +1,8 @@
 // The controller's "show" command: its attributes, the overview of units,
 // ports and battery, the port table and the controller's row of the
 // shell's controller list.
+#include <exception>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -127,12 +129,33 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   auto line = [&](const char* label, const std::string& value) {
     std::cout << prefix << label << value << '\n';
   };
-  // A count below 0 could not be read (its failure is named): "Unread".
-  auto count = [&](const char* label, int value) {
-    line(label, value < 0 ? std::string(report::kUnread) : std::to_string(value));
+  // A count line keeps its place whatever its reads give: a number that
+  // cannot be read is "Unread" in it (one below 0 was named by its reading
+  // already). The line's first failure is thrown on once the line is
+  // printed, to be named as the attribute's; a second is named beside it.
+  std::exception_ptr lineFailure;
+  auto number = [&](const std::function<int()>& read) {
+    try {
+      const int value = read();
+      return value < 0 ? std::string(report::kUnread) : std::to_string(value);
+    } catch (const QZ_Exception& failure) {
+      if (failure.getCode() != 0) throw;
+      if (lineFailure)
+        nameAttributeFailure(word, failure);
+      else
+        lineFailure = std::current_exception();
+      return std::string(report::kUnread);
+    }
   };
-  auto ofLine = [&](const char* label, int value, int limit) {
-    line(label, value < 0 ? std::string(report::kUnread) : std::to_string(value) + " of " + std::to_string(limit));
+  auto countLine = [&](const char* label, const std::string& value) {
+    line(label, value);
+    if (lineFailure) std::rethrow_exception(lineFailure);
+  };
+  auto count = [&](const char* label, const std::function<int()>& read) { countLine(label, number(read)); };
+  // "N of M": the limit M is read first.
+  auto ofLine = [&](const char* label, const std::function<int()>& read, const std::function<int()>& readLimit) {
+    const std::string limit = number(readLimit);
+    countLine(label, number(read) + " of " + limit);
   };
 
   if (word == "driver") {
@@ -164,16 +187,14 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   } else if (word == "achip") {
     line(" ACHIP Version = ", getAchipVersion());
   } else if (word == "numports") {
-    if (generation < 8) {
-      count(" Number of Ports = ", getPortCount());
-    } else {
-      const int limit = getMaxConnections();
-      ofLine(" Connections = ", getPortCount(), limit);
-    }
+    if (generation < 8)
+      count(" Number of Ports = ", [&] { return getPortCount(); });
+    else
+      ofLine(" Connections = ", [&] { return getPortCount(); }, [&] { return getMaxConnections(); });
   } else if (word == "numunits") {
-    count(" Number of Units = ", getUnitCount());
+    count(" Number of Units = ", [&] { return getUnitCount(); });
   } else if (word == "numdrives") {
-    count(" Number of Drives = ", getDriveCount());
+    count(" Number of Drives = ", [&] { return getDriveCount(); });
   } else if (word == "unitstatus") {
     if (theShell->isNewOutputStyle())
       showUnitTable();
@@ -224,24 +245,19 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   } else if (word == "lbareorder") {
     line(" LBA Reordering state = ", getLbaReorderText());
   } else if (word == "connectioncnt") {
-    const int limit = getMaxConnections();
-    ofLine(" Connections = ", getPortCount(), limit);
+    ofLine(" Connections = ", [&] { return getPortCount(); }, [&] { return getMaxConnections(); });
   } else if (word == "activedrvcnt") {
-    const int limit = getMaxDrives();
-    ofLine(" Active Drives = ", getActiveDriveCount(), limit);
+    ofLine(" Active Drives = ", [&] { return getActiveDriveCount(); }, [&] { return getMaxDrives(); });
   } else if (word == "drvcnt") {
-    const int limit = getMaxDrives();
-    ofLine(" Drives = ", getDriveCount(), limit);
+    ofLine(" Drives = ", [&] { return getDriveCount(); }, [&] { return getMaxDrives(); });
   } else if (word == "unitcnt") {
-    const int limit = getMaxUnits();
-    ofLine(" Units = ", getUnitCount(), limit);
+    ofLine(" Units = ", [&] { return getUnitCount(); }, [&] { return getMaxUnits(); });
   } else if (word == "activeunitcnt") {
-    const int limit = getMaxActiveUnits();
-    ofLine(" Active Units = ", getActiveUnitCount(), limit);
+    ofLine(" Active Units = ", [&] { return getActiveUnitCount(); }, [&] { return getMaxActiveUnits(); });
   } else if (word == "maxdrivesperunit") {
-    count(" Max Drives Per Unit = ", getMaxDrivesPerUnit());
+    count(" Max Drives Per Unit = ", [&] { return getMaxDrivesPerUnit(); });
   } else if (word == "ctlrphys") {
-    count(" Controller Phys = ", getControllerPhyCount());
+    count(" Controller Phys = ", [&] { return getControllerPhyCount(); });
   } else if (word == "phy") {
     if (generation < 7) throwCliError(24);
     // The count of rows it printed decides nothing here.
@@ -268,8 +284,23 @@ void Controller::printBatteryTable() {
 
 void Controller::showOverview() {
   showUnitTable();
-  showPortTable();
-  printBatteryTable();
+  // The battery table does not rest on what the port table reads: a read
+  // that fails the port table (its layout, on generation 7) ends the
+  // command once the battery is shown, a failure of the battery's then
+  // named beside it.
+  std::exception_ptr portTableFailure;
+  try {
+    showPortTable();
+  } catch (const QZ_Exception& failure) {
+    if (failure.getCode() != 0) throw;
+    portTableFailure = std::current_exception();
+  }
+  if (!portTableFailure) {
+    printBatteryTable();
+    return;
+  }
+  showOrName("The battery of /" + name, [&] { printBatteryTable(); });
+  std::rethrow_exception(portTableFailure);
 }
 
 void Controller::showOverviewPaged(int rowsPerPage) {

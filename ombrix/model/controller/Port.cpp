@@ -166,7 +166,17 @@ void Port::show(std::stringstream& words) {
   }
   if (word == "all") {
     if (!wordsExhausted(words)) raiseCliError(this, 84);
-    for (const std::string& attribute : listAllAttributes()) showEachAttribute(attribute);
+    std::optional<QZ_Exception> interfaceFailure;
+    for (const std::string& attribute : listAllAttributes(&interfaceFailure)) {
+      // The SMART data rest on the interface the list was made with: one
+      // that could not be read marks their place, whatever a later read finds.
+      if (attribute == "smart" && interfaceFailure) {
+        Controller::showOrName(attributeWhat(attribute) + " of " + path,
+                               [&] { showSmartUnread(*interfaceFailure); });
+        continue;
+      }
+      showEachAttribute(attribute);
+    }
     return;
   }
   if (isHelpWord(word)) {
@@ -187,7 +197,7 @@ void Port::showEachAttribute(const std::string& word) {
   Controller::showOrName(attributeWhat(word) + " of " + path, [&] { showAttribute(word); });
 }
 
-std::vector<std::string> Port::listAllAttributes() {
+std::vector<std::string> Port::listAllAttributes(std::optional<QZ_Exception>* interfaceFailure) {
   const int generation = owner->getGeneration();
   std::vector<std::string> list = {"status", "model", "firmware", "serial", "capacity"};
   if (generation >= 6) {
@@ -202,7 +212,8 @@ std::vector<std::string> Port::listAllAttributes() {
   if (generation >= 6) {
     try {
       interface = getConnectionText(false);
-    } catch (const QZ_Exception&) {
+    } catch (const QZ_Exception& failure) {
+      *interfaceFailure = failure;
       interface = "SATA";
     }
   }
@@ -314,11 +325,7 @@ void Port::showSmartData() {
     uint8_t connection = 0;
     // A connection that cannot be read leaves the data's place marked: it
     // may be a SATA drive's.
-    if (CmlGetDriveConnection(address, &connection) != 0) {
-      const QZ_Exception failure = lastApiError();
-      std::cout << "\n" << path << " Drive SMART Data:\n" << report::kUnread << "\n";
-      throw failure;
-    }
+    if (CmlGetDriveConnection(address, &connection) != 0) showSmartUnread(lastApiError());
     if (connection == 3 || connection == 7) raiseCliError(this, 142);
   }
   std::cout << "\n" << path << " Drive SMART Data:\n";
@@ -335,6 +342,11 @@ void Port::showSmartData() {
     if (i % 16 == 15) std::cout << "\n";
   }
   std::cout << "\n";
+}
+
+void Port::showSmartUnread(const QZ_Exception& failure) {
+  std::cout << "\n" << path << " Drive SMART Data:\n" << report::kUnread << "\n";
+  throw failure;
 }
 
 void Port::showUnit() {

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/unit/Object.h"
+#include "ombrix/model/unit/QZ_Exception.h"
 
 class Controller;
 
@@ -99,13 +101,17 @@ class Port : public Object {
   void set(std::stringstream& words);
   void setIdentify(const std::string& word, std::stringstream& words);
   void removeCommand(std::stringstream& words);
-  std::vector<std::string> listAllAttributes();
+  // The words of "show all". interfaceFailure: set when the drive interface
+  // that decides the SMART word could not be read (the word is then listed).
+  std::vector<std::string> listAllAttributes(std::optional<QZ_Exception>* interfaceFailure);
   void showAttribute(const std::string& word);
   // showAttribute, a reading of the attribute that fails named as a failure
   // of the run (its lines kept, their values "Unread"), the caller going on
   // with the next; a CLI error is thrown.
   void showEachAttribute(const std::string& word);
 
+  // The SMART data's place marked unread; the failure is thrown on.
+  [[noreturn]] void showSmartUnread(const QZ_Exception& failure);
   void showUnit();
   void showDriveInterface();
   void showWwn();
@@ -116,6 +122,10 @@ class Port : public Object {
   void showDriveCount(const std::string& word);
 
   void showPerformanceRow(bool withHeader, int saved, bool instant);
+  // printIoStatRow with the status byte already read, or with the failure
+  // of its read (the row's status and unit cells unread, the failure named).
+  void printIoStatRow(int count, uint8_t status);
+  void printUnreadIoStatRow(int count, const QZ_Exception& failure);
   // The status byte; a failed read is thrown.
   uint8_t readStatus();
   // CLI error 20 for an empty port; a status that cannot be read is no

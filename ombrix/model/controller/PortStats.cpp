@@ -489,31 +489,54 @@ void Port::clearStatisticsCommand(std::stringstream& words) {
 
 void Port::showIoStat() {
   if (owner->getGeneration() < 5) raiseCliError(this, kInvalidPortCommand);
-  requireDrive();
+  // A status that cannot be read is no empty port: the row keeps its place,
+  // the cells resting on the status marked unread.
+  uint8_t status = 0;
+  std::optional<QZ_Exception> statusFailure;
+  if (CmlGetPortStatus(address, &status) != 0) {
+    statusFailure = lastApiError();
+  } else if (status == 0) {
+    raiseCliError(this, 20);
+  }
   Controller::printIoTableHead();
   uint16_t counts[256] = {};
   if (CmlGetPerfMonitorData(address, counts) != 0) {
     std::cout << "Failed.\n";
-    raiseApiError();
+    const QZ_Exception failure = lastApiError();
+    if (statusFailure) Controller::showUnread("The status of " + path, *statusFailure);
+    throw failure;
   }
-  printIoStatRow(number >= 0 && number < 256 ? counts[number] : 0);
+  const int count = number >= 0 && number < 256 ? counts[number] : 0;
+  if (statusFailure) {
+    printUnreadIoStatRow(count, *statusFailure);
+  } else {
+    printIoStatRow(count, status);
+  }
 }
 
 void Port::printIoStatRow(int count) {
-  // A status or unit that cannot be read marks its cells unread, named;
-  // the count was read with the table and stands.
   uint8_t status = 0;
   if (CmlGetPortStatus(address, &status) != 0) {
-    Controller::showUnread("The status of " + path, lastApiError());
-    std::cout << col(path, 8) << col(report::kUnread, 17) << col(report::kUnread, 7)
-              << shell().padColumn(static_cast<long>(count), 8) << "\n";
+    printUnreadIoStatRow(count, lastApiError());
     return;
   }
+  printIoStatRow(count, status);
+}
+
+void Port::printUnreadIoStatRow(int count, const QZ_Exception& failure) {
+  // The count was read with the table and stands.
+  Controller::showUnread("The status of " + path, failure);
+  std::cout << col(path, 8) << col(report::kUnread, 17) << col(report::kUnread, 7)
+            << shell().padColumn(static_cast<long>(count), 8) << "\n";
+}
+
+void Port::printIoStatRow(int count, uint8_t status) {
   if ((status & kDriveAttached) == 0) {
     std::cout << col(path, 8) << col(Controller::driveStatusName(status), 17) << col("-", 7)
               << col("-", 8) << "\n";
     return;
   }
+  // A unit that cannot be read marks its cells unread, named.
   const UnitTexts texts = Controller::readOrUnread("The unit of " + path, [&] { return getUnitTexts(); },
                                                    UnitTexts{report::kUnread, report::kUnread});
   std::cout << col(path, 8)
