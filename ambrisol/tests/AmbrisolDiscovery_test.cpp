@@ -501,43 +501,90 @@ TEST_F(DiscoveryTest, ExtendedVirtualDriveSupportRewritesTheMailbox) {
   }
 }
 
-TEST_F(DiscoveryTest, SupportProbeThatFailsLeavesTheSupportUnknownNotAbsent) {
+TEST_F(DiscoveryTest, SupportProbeThatFailsIsMadeAgainOnceWhenARequestNeedsIt) {
   // The management controller numbers 256 virtual drives; its controller
-  // information read at discovery fails. Whether the mailbox byte is to be
-  // set is then not known: the requests that carry that byte fail with the
-  // probe's status and are not sent, when the application asked for the
-  // extended form; the others, and the other controller, stand.
-  const json probe = {{"opcode", "0x01010000"}, {"controller", 0}, {"status", 3}, {"count", 1}};
+  // information read fails `failures` times in a row, from the one at
+  // discovery on. The first request whose mailbox carries the support (with
+  // the extended form asked for, the version report's own information read
+  // at start; else the all-virtual-drive allowed operations) reads it again,
+  // asked as at discovery, without the byte, and goes on with that answer;
+  // when that read fails too, whether the byte is to be set is not known:
+  // the request fails with the read's status and is not sent. That answer
+  // stands for the run: the same command made again reads nothing again.
+  // Requests that do not carry the byte, and the other controller, stand.
+  constexpr uint32_t kInfo = 0x01010000;
+  constexpr uint32_t kList = 0x03010000;
+  constexpr uint32_t kAllOps = 0x030B0100;
+  constexpr uint32_t kAlarm = 0x01030100;
+  constexpr uint32_t kAllOpsSize = sizeof(AB_ALL_LD_ALLOWED_OPS_S);
+  struct Sent {
+    uint32_t opcode;
+    uint8_t mboxByte0;
+  };
   struct Row {
+    int failures;      // of the controller information read, from discovery on
     uint8_t flag;      // the application handles 240 virtual drives
     uint32_t ctrl;
     uint8_t cmd;
     uint32_t size;
     uint32_t opcode;   // the request the command sends
-    int status;
-    int mboxByte0;     // of the request sent (-1: none sent)
+    int status;        // of the command, made once and then again
+    // Information reads and the command's request to its controller, in
+    // order: from the library's start to the command, then the same
+    // command made again.
+    std::vector<Sent> sent;
+    std::vector<Sent> again;
   } rows[] = {
-      {1, kMgmt, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), 0x03010000, 3, -1},
-      {1, kMgmt, AB_CTRL_GET_INFO, sizeof(QdxCtrlInfo), 0x01010000, 3, -1},
-      {1, kMgmt, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, sizeof(AB_ALL_LD_ALLOWED_OPS_S), 0x030B0100, 3, -1},
-      {1, kMgmt, AB_CTRL_GET_ALARM, 1, 0x01030100, 0, 0},
-      {1, kClassic, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), 0x03010000, 0, 0},
-      {0, kMgmt, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), 0x03010000, 0, 0},
-      {0, kMgmt, AB_CTRL_GET_INFO, sizeof(QdxCtrlInfo), 0x01010000, 0, 0},
+      {1, 1, kMgmt, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), kList, 0,
+       {{kInfo, 0}, {kInfo, 0}, {kInfo, 1}, {kList, 1}}, {{kList, 1}}},
+      {2, 1, kMgmt, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), kList, 3, {{kInfo, 0}, {kInfo, 0}}, {}},
+      // A third failure waits in vain: the read is made again only once.
+      {3, 1, kMgmt, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), kList, 3, {{kInfo, 0}, {kInfo, 0}}, {}},
+      {1, 1, kMgmt, AB_CTRL_GET_INFO, sizeof(QdxCtrlInfo), kInfo, 0,
+       {{kInfo, 0}, {kInfo, 0}, {kInfo, 1}, {kInfo, 1}}, {{kInfo, 1}}},
+      {2, 1, kMgmt, AB_CTRL_GET_INFO, sizeof(QdxCtrlInfo), kInfo, 3, {{kInfo, 0}, {kInfo, 0}}, {}},
+      {1, 1, kMgmt, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, kAllOpsSize, kAllOps, 0,
+       {{kInfo, 0}, {kInfo, 0}, {kInfo, 1}, {kAllOps, 1}}, {{kAllOps, 1}}},
+      {2, 1, kMgmt, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, kAllOpsSize, kAllOps, 3, {{kInfo, 0}, {kInfo, 0}}, {}},
+      // The all-virtual-drive allowed operations carry the support whatever
+      // the application handles; the version report's read does not.
+      {1, 0, kMgmt, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, kAllOpsSize, kAllOps, 0,
+       {{kInfo, 0}, {kInfo, 0}, {kInfo, 0}, {kAllOps, 1}}, {{kAllOps, 1}}},
+      {3, 0, kMgmt, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, kAllOpsSize, kAllOps, 3,
+       {{kInfo, 0}, {kInfo, 0}, {kInfo, 0}}, {}},
+      {2, 1, kMgmt, AB_CTRL_GET_ALARM, 1, kAlarm, 0, {{kInfo, 0}, {kInfo, 0}, {kAlarm, 0}}, {{kAlarm, 0}}},
+      {2, 1, kClassic, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), kList, 0,
+       {{kInfo, 0}, {kInfo, 0}, {kList, 0}}, {{kList, 0}}},
+      {2, 0, kMgmt, AB_CTRL_GET_LD_LIST, sizeof(QdxLdList), kList, 0, {{kInfo, 0}, {kInfo, 0}, {kList, 0}}, {{kList, 0}}},
+      {1, 0, kMgmt, AB_CTRL_GET_INFO, sizeof(QdxCtrlInfo), kInfo, 0, {{kInfo, 0}, {kInfo, 0}, {kInfo, 0}}, {{kInfo, 0}}},
   };
   for (const Row &r : rows) {
-    SCOPED_TRACE(std::to_string(r.flag) + " ctrl " + std::to_string(r.ctrl) + " cmd " + std::to_string(r.cmd));
+    SCOPED_TRACE(std::to_string(r.failures) + " failures, flag " + std::to_string(r.flag) + " ctrl " +
+                 std::to_string(r.ctrl) + " cmd " + std::to_string(r.cmd));
     resetTo(abtest::defaultFixture().dump());
-    hook(probe);
+    hook({{"opcode", "0x01010000"}, {"controller", 0}, {"status", 3}, {"count", r.failures}});
+    journalOn();
     ASSERT_EQ(init(r.flag), 0);
     ASSERT_EQ(list_.count, 2);
-    journalOn();
-    Command c(AB_CTRL_CMD_TYPE, r.cmd, r.ctrl, r.size);
-    EXPECT_EQ(c.send(), r.status);
-    auto sent = dcmds(r.opcode);
-    ASSERT_EQ(sent.size(), r.mboxByte0 < 0 ? 0u : 1u);
-    if (r.mboxByte0 >= 0) {
-      EXPECT_EQ(sent[0]["mbox"], abtest::mbox({static_cast<uint8_t>(r.mboxByte0)}));
+    for (const std::vector<Sent> *want : {&r.sent, &r.again}) {
+      SCOPED_TRACE(want == &r.sent ? "first" : "again");
+      if (want == &r.again) journalOn();
+      Command c(AB_CTRL_CMD_TYPE, r.cmd, r.ctrl, r.size);
+      EXPECT_EQ(c.send(), r.status);
+      // The simulator numbers the management controller 0.
+      const int simCtrl = r.ctrl == kMgmt ? 0 : 1;
+      std::vector<json> sent;
+      for (const json &e : journal()) {
+        const std::string op = e.value("opcode", "");
+        if (e.value("kind", "") == "dcmd" && e.value("controller", -1) == simCtrl &&
+            (op == abtest::opcodeText(kInfo) || op == abtest::opcodeText(r.opcode)))
+          sent.push_back(e);
+      }
+      ASSERT_EQ(sent.size(), want->size()) << json(sent).dump();
+      for (size_t i = 0; i < want->size(); ++i) {
+        EXPECT_EQ(sent[i]["opcode"], abtest::opcodeText((*want)[i].opcode)) << i;
+        EXPECT_EQ(sent[i]["mbox"], abtest::mbox({(*want)[i].mboxByte0})) << i;
+      }
     }
     EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
     initialised_ = false;

@@ -6,6 +6,7 @@
 
 #include "ambrisol/src/common/source/AbCtrlCommands.h"
 #include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
 #include "ambrisol/src/common/source/AbLdCommands.h"
 #include "ambrisol/src/common/source/AbPacket.h"
 #include "ambrisol/src/common/source/AbPdCommands.h"
@@ -299,7 +300,9 @@ extern "C" [[nodiscard]] uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *
   if (!p->pData) return AB_ERR_NULL_POINTER;
   // The mailbox byte follows the 256-virtual-drive support: unknown, the
   // firmware's answer could not be read in the right form.
-  if (c && CABCtrl_GetSupportFor256LDsUnread(c)) return CABCtrl_GetSupportFor256LDsUnread(c);
+  if (c) {
+    if (uint32_t rc = ABSupportFor256LDsKnown(c)) return rc;
+  }
   auto *out = static_cast<AB_ALL_LD_ALLOWED_OPS_S *>(p->pData);
   std::memset(out, 0, sizeof *out);
   uint8_t answer[kFwAllLdAnswerSize] = {};

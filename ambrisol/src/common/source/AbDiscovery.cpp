@@ -45,6 +45,27 @@ void copyText(char *dst, size_t size, const char *src, size_t srcMax) {
   std::memcpy(dst, src, n);
 }
 
+// Reads the controller information and takes the 256-virtual-drive support
+// from it. A read that could not be made or failed leaves the support
+// unknown with its status, not "no": asked with the wrong mailbox byte, the
+// firmware would answer another form of the record than the caller reads.
+void probeSupportFor256LDs(const char *who, CABCtrl *c) {
+  const uint32_t id = static_cast<uint32_t>(CABCtrl_GetId(c));
+  auto *info = new (std::nothrow) QdxCtrlInfo;
+  const uint32_t probe = info ? GetCtrlInfoFunc(id, info) : AB_ERR_NO_MEMORY;
+  if (probe == AB_SUCCESS) {
+    if (CABCtrl_GetNativeDriverSupportFlag(c) == 1)
+      DebugLog("DiscoverCtrlViaNativeDriver: Setting 240VD supported flag \n");
+    else
+      DebugLog("DiscoverCtrl:  GetCtrlInfoFunc verification to set 240LD support flag \n");
+    CABCtrl_SetSupportFor256LDs(c, (info->adapterOperations3[0] & kQdxAdpOp3Support256Lds) ? 1 : 0);
+  } else {
+    DebugLog("%s: controller %u: 256 virtual drive support not read, rval 0x%X\n", who, id, probe);
+    CABCtrl_SetSupportFor256LDsUnread(c, probe);
+  }
+  delete info;
+}
+
 }  // namespace
 
 extern "C" void InitCtrlGroups() {
@@ -94,25 +115,26 @@ extern "C" void InitCtrlGroups() {
     DebugLog("%s: controller %u could not be read; it keeps its place\n", who, id);
     return AB_SUCCESS;
   }
-  CABCtrl *c = CABSystem_GetCtrl(&gABSystem, id);
-  if (!c) return AB_SUCCESS;
-  auto *info = new (std::nothrow) QdxCtrlInfo;
-  // The probe that could not be made or failed leaves the support unknown,
-  // not "no": asked with the wrong mailbox byte, the firmware would answer
-  // another form of the record than the one the caller reads.
-  const uint32_t probe = info ? GetCtrlInfoFunc(id, info) : AB_ERR_NO_MEMORY;
-  if (probe == AB_SUCCESS) {
-    if (native)
-      DebugLog("DiscoverCtrlViaNativeDriver: Setting 240VD supported flag \n");
-    else
-      DebugLog("DiscoverCtrl:  GetCtrlInfoFunc verification to set 240LD support flag \n");
-    CABCtrl_SetSupportFor256LDs(c, (info->adapterOperations3[0] & kQdxAdpOp3Support256Lds) ? 1 : 0);
-  } else {
-    DebugLog("%s: controller %u: 256 virtual drive support not read, rval 0x%X\n", who, id, probe);
-    CABCtrl_SetSupportFor256LDsUnread(c, probe);
-  }
-  delete info;
+  if (CABCtrl *c = CABSystem_GetCtrl(&gABSystem, id)) probeSupportFor256LDs(who, c);
   return AB_SUCCESS;
+}
+
+[[nodiscard]] uint32_t ABSupportFor256LDsKnown(CABCtrl *c) {
+  // Every firmware command on the controller runs under its (recursive)
+  // mutex: taken here as well, the probe made again and its answer are one
+  // step, and callers on other threads see that one answer.
+  if (uint32_t rc = ABAcquireMutex(CABCtrl_GetMutex(c))) return rc;
+  if (CABCtrl_GetSupportFor256LDsUnread(c) && !c->supportFor256LDsProbedAgain) {
+    c->supportFor256LDsProbedAgain = 1;
+    // The probe's own request goes out as at discovery, with the support
+    // not yet set; only this thread, holding the mutex, sees it so.
+    CABCtrl_SetSupportFor256LDsUnread(c, AB_SUCCESS);
+    probeSupportFor256LDs("ABSupportFor256LDsKnown", c);
+  }
+  const uint32_t status = CABCtrl_GetSupportFor256LDsUnread(c);
+  // This thread holds the mutex: releasing it cannot fail.
+  (void)ABReleaseMutex(CABCtrl_GetMutex(c));
+  return status;
 }
 
 extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {

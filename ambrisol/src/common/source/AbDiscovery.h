@@ -60,4 +60,11 @@ void InitCtrlGroups();
 [[nodiscard]] uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a,
                              bool native, uint32_t readStatus = 0);
 
+struct CABCtrl;
+// 0 when the controller's 256-virtual-drive support is known, else the
+// status of the read that would have told. A support that could not be
+// read at discovery is read again once, at the first request that needs
+// it, and that answer stands for the rest of the run.
+[[nodiscard]] uint32_t ABSupportFor256LDsKnown(CABCtrl *c);
+
 #endif

@@ -109,17 +109,18 @@ extern "C" [[nodiscard]] uint32_t mapIOPacketNative(QDX_IOCTL *packet, AB_IOC_PA
 
 extern "C" [[nodiscard]] uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
-  if (c && CABCtrl_GetSupportFor256LDsUnread(c)) {
-    // Whether the byte is to be set is not known: only the requests that
-    // carry it fail, with the status of the read that would have told.
-    for (const ExtMboxRow &row : kExtMbox)
-      if (row.opcode == dcmd->opcode) {
-        DebugLog("fillMboxforExtSupport: exit retVal 0x%X\n", CABCtrl_GetSupportFor256LDsUnread(c));
-        return CABCtrl_GetSupportFor256LDsUnread(c);
+  if (!c) return AB_SUCCESS;
+  for (const ExtMboxRow &row : kExtMbox)
+    if (row.opcode == dcmd->opcode) {
+      // Whether the byte is to be set may not be known: only the requests
+      // that carry it fail, with the status of the read that would have told.
+      if (uint32_t rc = ABSupportFor256LDsKnown(c)) {
+        DebugLog("fillMboxforExtSupport: exit retVal 0x%X\n", rc);
+        return rc;
       }
-    return AB_SUCCESS;
-  }
-  if (c && CABCtrl_GetSupportFor256LDs(c)) {
+      break;
+    }
+  if (CABCtrl_GetSupportFor256LDs(c)) {
     for (const ExtMboxRow &row : kExtMbox)
       if (row.opcode == dcmd->opcode) dcmd->mbox[row.byte] = 1;
     DebugLog("fillMboxforExtSupport: exit retVal 0x%X\n", 0);

@@ -20,10 +20,13 @@ struct CABCtrl {
   uint32_t portNum;
   uint8_t protocolType;
   uint32_t supportFor256LDs;
-  // Not 0: the controller information read at discovery that tells the
-  // 256-virtual-drive support failed with this status; the support is not
-  // known, and the requests whose mailbox depends on it answer this status.
+  // Not 0: the controller information read that tells the 256-virtual-drive
+  // support failed with this status; the support is not known, and the
+  // requests whose mailbox depends on it answer this status.
   uint32_t supportFor256LDsUnread;
+  // 1: the read that failed at discovery has been made again (once, at the
+  // first request that needed the support); its answer stands for the run.
+  uint8_t supportFor256LDsProbedAgain;
   uint32_t supportExtLDAllowedOperations;
   uint32_t handle;                  // driver's number for the adapter (SCSI host number)
   uint8_t nativeDriverSupport;      // 1: reached through the management interface
