@@ -271,10 +271,13 @@ int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {
       capabilities["Min Strip Size"] = Text(itcmd::unreadText(static_cast<std::uint32_t>(read)));
       capabilities["Max Strip Size"] = Text(itcmd::unreadText(static_cast<std::uint32_t>(read)));
     } else {
-      const int status = itcmd::fillItCapabilitiesSection(type, id, capabilities);
+      int status = itcmd::fillItCapabilitiesSection(type, id, capabilities);
+      // The strip sizes come with the RAID limits of IOC page 6.
+      itcmd::CtrlInfoReads reads(info.data());
+      reads.text(capabilities, "Min Strip Size", kQdxReadIocPage6, itcmd::stripSizeText(info[1512]));
+      reads.text(capabilities, "Max Strip Size", kQdxReadIocPage6, itcmd::stripSizeText(info[1513]));
+      if (status == 0) status = reads.first();
       if (status != 0) failed(status, "Failed to get Capabilities");
-      capabilities["Min Strip Size"] = Text(itcmd::stripSizeText(info[1512]));
-      capabilities["Max Strip Size"] = Text(itcmd::stripSizeText(info[1513]));
     }
     (*responseObject)["Capabilities"] = capabilities;
   }

@@ -21,6 +21,7 @@ struct OperationBit {
   std::size_t byte;
   int bit;
   bool needsPi;
+  std::uint32_t read = kQdxCtrlInfoReads;  // the library's read behind the bit (QdxCtrlInfoRead)
 };
 
 struct FixedDefault {
@@ -29,7 +30,9 @@ struct FixedDefault {
   int number;  // -1 the spin-down time, -2 the coercion mode
 };
 
-// Supported adapter operations: label, byte, bit, needs PI.
+// Supported adapter operations: label, byte, bit, needs PI, the read behind
+// the bit where the library builds it from one (manufacturing page 7 gives
+// the receptacles, IOC page 6 the RAID limits that allow expansion and PI).
 constexpr OperationBit kOperationBits[] = {
     {"Alarm Control", 1504, 5, false},
     {"Cluster Support", 1504, 6, false},
@@ -39,18 +42,18 @@ constexpr OperationBit kOperationBits[] = {
     {"Deny STP Passthrough", 1506, 1, false},
     {"Support more than 8 Phys", 1506, 2, false},
     {"FW and Event Time in GMT", 1506, 3, false},
-    {"Support Enclosure Enumeration", 1506, 5, false},
+    {"Support Enclosure Enumeration", 1506, 5, false, kQdxReadManPage7},
     {"Support Allowed Operations", 1506, 6, false},
     {"Support Multipath", 1507, 0, false},
     {"Support Security", 1507, 2, false},
     {"Support Config Page Model", 1507, 3, false},
-    {"Support the OCE without adding drives", 1507, 4, false},
+    {"Support the OCE without adding drives", 1507, 4, false, kQdxReadIocPage6},
     {"support EKM", 1507, 5, false},
     {"Snapshot Enabled", 1507, 6, false},
-    {"Support PI", 1956, 0, false},
-    {"Support LDPI Type1", 1956, 1, true},
-    {"Support LDPI Type2", 1956, 2, true},
-    {"Support LDPI Type3", 1956, 3, true},
+    {"Support PI", 1956, 0, false, kQdxReadIocPage6},
+    {"Support LDPI Type1", 1956, 1, true, kQdxReadIocPage6},
+    {"Support LDPI Type2", 1956, 2, true, kQdxReadIocPage6},
+    {"Support LDPI Type3", 1956, 3, true, kQdxReadIocPage6},
     {"Support Shield State", 1956, 5, false},
     {"Support Set Link Speed", 1957, 1, false},
     {"Support JBOD", 1957, 3, false},
@@ -132,12 +135,12 @@ void addItPolicyRow(const std::string& label, const std::string& current, const 
   const int status = readInfo(type, libCtrlId, &info);
   if (status != 0) return status;
   const bool pi = bit(info, 1956, 0);
-  // Only the receptacles of manufacturing page 7 tell enclosure enumeration.
+  // A bit whose read failed says so with the read's status; the PI types
+  // stand, so marked, where PI support itself is unread.
   CtrlInfoReads reads(info.data());
   for (const OperationBit& op : kOperationBits) {
-    if (op.needsPi && !pi) continue;
-    const bool fromPage7 = op.byte == 1506 && op.bit == 5;
-    reads.text(out, op.label, fromPage7 ? kQdxReadManPage7 : kQdxCtrlInfoReads, yesNo(bit(info, op.byte, op.bit)));
+    if (op.needsPi && !pi && ctrlInfoReadStatus(info.data(), op.read) == 0) continue;
+    reads.text(out, op.label, op.read, yesNo(bit(info, op.byte, op.bit)));
   }
   return reads.first();
 }

@@ -40,6 +40,13 @@ constexpr uint32_t kUnknown = 6 - 1;  // counter of status code 6
   if (rc != AB_SUCCESS) {
     MptLog(L, kMptLogFail, "GetCtrlHealth: GetCtrlInfoFunc failed, rval 0x%x\n", rc);
     failed = rc;
+  } else if (info->readStatus[kQdxReadIocPage6] != AB_SUCCESS) {
+    // The volume counts and the failed members rest on the RAID limits:
+    // unread, they are no healthy zero.
+    failed = info->readStatus[kQdxReadIocPage6];
+    MptLog(L, kMptLogFail, "GetCtrlHealth: the RAID limits could not be read, rval 0x%x\n", failed);
+    health->pdPredictiveFailure = info->pdDiskPredFailure;
+    health->memUncorrectableErrors = info->memUncorrectableErrors;
   } else {
     const uint32_t down = static_cast<uint32_t>(info->ldDegraded) + info->ldOffline;
     health->ldOptimal = static_cast<uint16_t>(info->ldPresent > down ? info->ldPresent - down : 0);

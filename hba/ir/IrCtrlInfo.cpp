@@ -201,12 +201,17 @@ bool IsITController(uint32_t ctrlId) {
   uint32_t rc = GetIOCPage6(ctrlId, &ioc6);
   if (rc != AB_SUCCESS) {
     DebugLog("GetCtrlInfoFunc: GetIOCPage6 failed rval %d\n", rc);
-    // Firmware without integrated RAID has no such page: no volumes. A page
-    // that could not be read leaves them unknown, and with them whether
-    // the adapter is ours or the RAID tools'.
-    if (rc != kIrErrNoRaidSupport) return rc;
+    // As for every page buffer, missing memory ends the build.
+    if (rc == AB_ERR_NO_MEMORY) return rc;
     ioc6 = Mpi2IocPage6{};
   }
+  // Firmware without integrated RAID has no such page: no volumes. A page
+  // that could not be read leaves unknown every value resting on it (the
+  // volume limits and counts, the RAID levels, drive counts and strip size,
+  // the operations they allow, and with them whether the adapter is ours or
+  // the RAID tools'): those stay empty, marked with the read's status, and
+  // the rest of the record is built.
+  info->readStatus[kQdxReadIocPage6] = rc == kIrErrNoRaidSupport ? AB_SUCCESS : rc;
   const uint8_t maxVolumes = ioc6.MaxVolumes;
   info->maxLds = maxVolumes;
   info->maxLdsPerArray = 1;

@@ -44,6 +44,7 @@ TEST_F(IrCtrlInfo, IntegratedRaidAdapterIsDescribedFromItsPagesAndFlash) {
     EXPECT_STREQ(info.productName, "QOV 9361-8i");
     EXPECT_EQ(info.deviceInterface, 0x3E);
     EXPECT_EQ(info.maxLds, 2);
+    EXPECT_EQ(info.readStatus[kQdxReadIocPage6], 0u);
     EXPECT_EQ(info.maxArms, info.raidLevelDriveCounts[kQdxCountRaid0] >> 4);
     EXPECT_EQ(info.maxSpans, 1);
     EXPECT_EQ(info.maxArrays, 2);
@@ -171,7 +172,68 @@ TEST_F(IrCtrlInfo, AdapterWithoutIntegratedRaidHasNoRaidLimits) {
     EXPECT_EQ(info.maxLdsPerArray, 1);
     EXPECT_EQ(info.hwPresent, 0x20);
     EXPECT_EQ(info.ldPresent, 0);
+    EXPECT_EQ(info.readStatus[kQdxReadIocPage6], 0u) << "firmware without the page has no RAID limits to read";
   });
+}
+
+// IOC page 6 that cannot be read leaves unknown what rests on it (the
+// volume limits and counts, the RAID levels, drive counts and strip size,
+// the operations they allow): those stay empty, marked with the read's
+// status, and the rest of the record is built and handed back.
+TEST_F(IrCtrlInfo, UnreadIocPage6IsMarkedAndTheRestIsBuilt) {
+  const struct Row {
+    const char *answer;
+    nlohmann::json hook;
+    uint32_t status;
+  } rows[] = {
+      {"an IOC status", {{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004},
+      {"a failed transport", {{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"errno", "EIO"}}, 0x8017},
+  };
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      hookOnce(r.hook);
+      Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+      ASSERT_EQ(c.send(), 0) << r.answer;
+      const auto &info = c.as<QdxCtrlInfo>();
+      EXPECT_EQ(info.readStatus[kQdxReadIocPage6], r.status) << r.answer;
+      for (uint32_t read = 0; read < kQdxReadIocPage6; ++read)
+        EXPECT_EQ(info.readStatus[read], 0u) << r.answer << " read " << read;
+      // Resting on the page: empty.
+      EXPECT_EQ(info.maxLds, 0) << r.answer;
+      EXPECT_EQ(info.partitionsPerArray, 0) << r.answer;
+      EXPECT_EQ(info.maxArms, 0) << r.answer;
+      EXPECT_EQ(info.maxArrays, 0) << r.answer;
+      EXPECT_EQ(info.hwPresent, 0x20) << r.answer;
+      EXPECT_EQ(info.ldPresent, 0) << r.answer << ": the volumes are not counted";
+      EXPECT_EQ(info.raidLevels[0], 0) << r.answer;
+      EXPECT_EQ(info.raidLevelDriveCounts[kQdxCountRaid0], 0) << r.answer;
+      EXPECT_EQ(info.maxGlobalHotSpares, 0) << r.answer;
+      EXPECT_EQ(info.minStripSize, 0) << r.answer;
+      EXPECT_EQ(info.adapterOperations[3], 0x01) << r.answer;
+      EXPECT_EQ(info.adapterOperations2[0], 0) << r.answer;
+      EXPECT_EQ(info.ldOperations[0], 0) << r.answer;
+      // Not resting on it: as read.
+      EXPECT_EQ(info.pciVendorId, 0x1000) << r.answer;
+      EXPECT_STREQ(info.productName, "QOV 9361-8i") << r.answer;
+      EXPECT_STREQ(info.serialNumber, "500605b00e4d1c00") << r.answer;
+      EXPECT_EQ(info.maxLdsPerArray, 1) << r.answer;
+      EXPECT_EQ(info.maxConcurrentCmds, 256) << r.answer;
+      EXPECT_EQ(info.pdPresent, 7) << r.answer;
+      EXPECT_EQ(info.metadataSize, 512) << r.answer;
+      EXPECT_EQ(info.properties.rebuildRate, 0x80) << r.answer;
+      EXPECT_EQ(info.rocTemperature, 48) << r.answer;
+      EXPECT_EQ(info.adapterOperations[2], 0x60) << r.answer;
+      EXPECT_EQ(info.imageComponentCount, 3u) << r.answer;
+      EXPECT_STREQ(info.packageVersion, "16.00.00.00") << r.answer;
+      // The next build reads the page again.
+      Cmd again(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+      ASSERT_EQ(again.send(), 0) << r.answer;
+      EXPECT_EQ(again.as<QdxCtrlInfo>().readStatus[kQdxReadIocPage6], 0u) << r.answer;
+      EXPECT_EQ(again.as<QdxCtrlInfo>().maxLds, 2) << r.answer;
+    });
+  }
 }
 
 TEST_F(IrCtrlInfo, RecordAndBufferErrors) {

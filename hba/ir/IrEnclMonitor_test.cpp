@@ -451,6 +451,24 @@ TEST_F(IrEnclMonitor, HealthWithADriveOfUnknownType) {
   }
 }
 
+// The volume counts rest on the RAID limits of IOC page 6: with the page
+// unread they are no healthy zero; the rest is filled and the read's status
+// is the answer.
+TEST_F(IrEnclMonitor, HealthWithTheRaidLimitsUnread) {
+  fresh([&] {
+    init();
+    hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"}});
+    Cmd h(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+    EXPECT_EQ(h.send(), 0x4004);
+    const auto &got = h.as<AB_CTRL_HEALTH_S>();
+    EXPECT_EQ(got.ldOptimal + got.ldDegraded + got.ldOffline, 0) << "no volume counted";
+    EXPECT_EQ(got.pdGood, 6) << "six disks";
+    EXPECT_EQ(got.enclCount, 1);
+    ASSERT_EQ(h.send(), 0) << "read again";
+    EXPECT_EQ(got.ldOptimal + got.ldDegraded + got.ldOffline, 1) << "one volume";
+  });
+}
+
 TEST_F(IrEnclMonitor, CommunicationPortsLostAndRestored) {
   ASSERT_TRUE(hwsim::control::editState(
       [](nlohmann::json &s) {

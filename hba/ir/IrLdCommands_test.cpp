@@ -406,6 +406,14 @@ TEST_F(IrLdCommands, ReconstructionStartsAndIsReported) {
     EXPECT_EQ(bad.send(), 0x8019);
     EXPECT_TRUE(logged("StartRecon: operation specified is invalid 1\n"));
     EXPECT_TRUE(changes(journal()).empty());
+    // Whether expansion is allowed rests on IOC page 6: unread, the start
+    // answers its status and changes nothing.
+    hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"}});
+    Cmd unread(AB_LD_CMD_TYPE, 12, kIr, 136);
+    unread.data[0] = 0;
+    EXPECT_EQ(unread.send(), 0x4004);
+    EXPECT_FALSE(logged("OCE is not allowed on the controller\n"));
+    EXPECT_TRUE(changes(journal()).empty());
     Cmd grow(AB_LD_CMD_TYPE, 12, kIr, 136);
     grow.data[0] = 0;
     ASSERT_EQ(grow.send(), 0);

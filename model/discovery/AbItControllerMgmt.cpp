@@ -1,5 +1,6 @@
 #include "model/discovery/AbItControllerMgmt.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,6 +13,7 @@
 #include "model/discovery/ControllerFactory.h"
 #include "model/provider/AmbrisolItDp.h"
 #include "model/provider/LibraryRecords.h"
+#include "qdx/QdxCtrlInfo.h"
 
 bool downloadCommandSeen = false;
 bool eraseCommandSeen = false;
@@ -22,6 +24,8 @@ namespace {
 
 constexpr std::uint32_t kCtrlInfoSize = 2384;
 constexpr std::size_t kMaxVirtualDrives = 1343;
+// The status of the library's read behind that byte (0: read).
+constexpr std::size_t kRaidLimitsReadStatus = offsetof(QdxCtrlInfo, readStatus) + 4 * kQdxReadIocPage6;
 constexpr int kResetFailed = 0x8135;
 
 bool tolerantCommand() {
@@ -30,6 +34,10 @@ bool tolerantCommand() {
 
 std::uint16_t u16At(const std::uint8_t* bytes, std::size_t offset) {
   return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+std::uint32_t u32At(const std::uint8_t* bytes, std::size_t offset) {
+  return static_cast<std::uint32_t>(u16At(bytes, offset)) | static_cast<std::uint32_t>(u16At(bytes, offset + 2)) << 16;
 }
 
 void freeIds(ArrayList<ControllerId*>* ids) {
@@ -178,8 +186,10 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
       record.ctrlId = irList.ctrlId[i];
       record.dataSize = sizeof info;
       record.pData = info;
-      // An adapter whose firmware offers volumes is the RAID tools'.
+      // An adapter whose firmware offers volumes is the RAID tools'; one
+      // whose volume limit could not be read is unread as a whole here.
       infoStatus[i] = ir->processCommand(&record);
+      if (infoStatus[i] == 0) infoStatus[i] = static_cast<int>(u32At(info, kRaidLimitsReadStatus));
       candidate[i] = infoStatus[i] == 0 && info[kMaxVirtualDrives] == 0;
     }
     for (std::uint16_t i = 0; i < irList.count; ++i) {

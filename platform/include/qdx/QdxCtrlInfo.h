@@ -247,6 +247,7 @@ enum QdxCtrlInfoRead : uint32_t {
   kQdxReadSasIoUnitPage1,   // drive-mix support
   kQdxReadManPage7,         // receptacles
   kQdxReadSasConnections,   // device ports (the adapter's PHYs, read at discovery)
+  kQdxReadIocPage6,         // the RAID limits and counts, the RAID levels and the operations they allow
   kQdxCtrlInfoReads
 };
 
