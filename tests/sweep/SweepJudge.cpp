@@ -1130,18 +1130,32 @@ bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std:
       if (journal[i].value("hook", "") == label && matchesEntry(key, journal[i])) at.push_back(places[i]);
     return at;
   };
-  for (const json& pin : pins.pins) {
+  for (std::size_t p = 0; p < pins.pins.size(); ++p) {
+    const json& pin = pins.pins[p];
     const json key = keyOf(pin);
     const std::string label = caseLabelOf(pin);
     const std::vector<std::string> base = answered(key, label, baseline, basePlaces),
                                     now = answered(key, label, run, runPlaces);
     // A pin that lets identical requests through first says by its place
     // which of them it meets; one that meets the first is met wherever
-    // that is sent. A pin of no count answers every identical request
-    // from its first on: the baseline's first, then more.
-    const bool placed = pin.contains("after");
+    // that is sent. An identical pin before it in the list lets through
+    // the requests it answers (its count): this one then meets a later
+    // one, by its place, as one with "after" does. A pin of no count
+    // answers every identical request from its first on: the baseline's
+    // first, then more.
+    std::size_t earlier = 0;
+    for (std::size_t q = 0; q < p; ++q) {
+      uint64_t count = 0;
+      if (keyOf(pins.pins[q]) == key && caseLabelOf(pins.pins[q]) == label && pins.pins[q].contains("count") &&
+          number(pins.pins[q]["count"], &count))
+        earlier += static_cast<std::size_t>(count);
+    }
+    const bool placed = pin.contains("after") || earlier > 0;
+    const std::size_t from = pin.contains("after") ? 0 : earlier;
     const auto same = [&](std::size_t n) {
-      return !placed || std::equal(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n), now.begin());
+      return !placed || n <= from ||
+             std::equal(base.begin() + static_cast<std::ptrdiff_t>(from), base.begin() + static_cast<std::ptrdiff_t>(n),
+                        now.begin() + static_cast<std::ptrdiff_t>(from));
     };
     const bool met = pin.contains("count") ? now.size() == base.size() && same(base.size())
                                            : now.size() >= base.size() && same(base.size());

@@ -737,6 +737,60 @@ TEST(SweepJudge, APinMetAfterItsOwnKindInAWalkRebuiltIsMetElsewhere) {
   }
 }
 
+// Two hooks of a case failing the same device's mapping, the first and a
+// later one: the second pin, identical to the first, meets the request
+// after the one the first answers, and so says by its place which it is.
+// A walk read again after the sweep's failure of a volume's record sends
+// the later mapping sooner; the first pin meets the first wherever it is.
+TEST(SweepJudge, AnIdenticalPinAfterAnotherMeetsItsRequestAtItsPlace) {
+  auto mapping = [](int handle, const char* hook) {
+    json e = {{"kind", "callback"}, {"adapter", 0}, {"callback", 23}, {"handle", handle}, {"target", 4294967295}};
+    if (*hook) e.update({{"hook", hook}, {"errno", 5}});
+    return e;
+  };
+  auto volume = [](const char* hook) {
+    json e = {{"kind", "mpi"}, {"adapter", 0}, {"callback", 18}, {"function", "0x04"}, {"page", "raidVolume.0"},
+              {"action", 0}, {"address", "0x000001FE"}, {"iocStatus", 0}};
+    if (*hook) e.update({{"hook", hook}, {"hooked", true}, {"iocStatus", 4}});
+    return e;
+  };
+  // The devices' walk maps each device; the volumes' walk after it maps
+  // the members again.
+  const std::vector<json> base = {mapping(20, "case"), mapping(21, ""), volume(""),    mapping(21, ""),
+                                  mapping(20, "case"), mapping(22, "")};
+  const sweep::CasePins pins = sweep::pinCaseHooks(
+      json::parse(R"([{"adapter":0,"callback":23,"errno":"EIO","count":1,"after":0},
+                      {"adapter":0,"callback":23,"errno":"EIO","count":1,"after":2}])"),
+      base);
+  ASSERT_EQ(pins.pins.size(), 2u);
+  ASSERT_EQ(pins.pins[0], pins.pins[1]);  // both the first device's mapping, once
+  struct Case {
+    const char* name;
+    std::vector<json> run;
+    bool met;
+  } cases[] = {
+      {"as in the baseline", base, true},
+      {"the volume's record failed, the walk as the baseline's",
+       {mapping(20, "case"), mapping(21, ""), volume("sweep"), mapping(21, ""), mapping(20, "case"), mapping(22, "")},
+       true},
+      // The volume's record failed: the walk breaks off and maps the first
+      // device again at once.
+      {"the second met in the walk read again",
+       {mapping(20, "case"), mapping(21, ""), volume("sweep"), mapping(20, "case"), mapping(21, ""), mapping(22, "")},
+       false},
+      // The first is the first wherever it is sent.
+      {"the devices mapped in another order, the second as it was",
+       {mapping(21, ""), mapping(20, "case"), volume(""), mapping(21, ""), mapping(20, "case"), mapping(22, "")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(sweep::pinsMet(pins, base, c.run, &why), c.met);
+    EXPECT_EQ(why.empty(), c.met) << why;
+  }
+}
+
 // The run met the baseline's first failure of the case's own hooks again
 // when the same request is answered by them, however often it or others
 // were sent besides; a later occurrence of it after the walk the baseline
