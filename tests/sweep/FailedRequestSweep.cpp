@@ -630,9 +630,11 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& 
   const bool change = result.value("phase", "").rfind("change", 0) == 0;
   sweep::Judgement j = judged(baseline, baseJournal, step, hook, putBack, change, run);
   bool moved = false;
+  bool pinsMissed = false;  // pinned hooks that met other requests or places than in the baseline
   if (loaded.pins.pinned && !loaded.pins.pins.empty()) {
     std::string fell;
     const bool met = sweep::pinsMet(loaded.pins, baseJournal, run.journal, &fell);
+    pinsMissed = !met;
     // The hooks as laid, for the run to be made again by hand as here.
     result["casePins"] = {{"pins", loaded.pins.pins.size()}, {"met", met}, {"hooks", loaded.pins.hooks}};
     if (!fell.empty()) result["casePins"]["fell"] = fell;
@@ -661,18 +663,7 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& 
                                 {"diff", j.diff}};
     const sweep::Judgement hooked = j;
     j = judged(*bare, loaded.bareJournal, step, hook, putBack, change, alone);
-    // A reason of absence or refusal naming no read is a fault whichever
-    // failure it follows, and so is the case's own failure named no more:
-    // one the run gave beside the case's failure stays listed though the
-    // failure alone gives none.
-    auto gives = [](const sweep::Judgement& k, sweep::Outcome o) {
-      return k.outcome == o || std::find(k.also.begin(), k.also.end(), o) != k.also.end();
-    };
-    const bool caseUnnamed = std::any_of(hooked.diff.begin(), hooked.diff.end(), [](const std::string& d) {
-      return d.rfind("withheld past the read: the case's own failure", 0) == 0;
-    });
-    if ((gives(hooked, sweep::Outcome::kF5) && !gives(j, sweep::Outcome::kF5)) ||
-        (caseUnnamed && !gives(j, sweep::Outcome::kF9))) {
+    if (sweep::keepsHookedJudgement(hooked, j, !pinsMissed)) {
       result["caseHooksMoved"]["kept"] = true;
       j = hooked;
     } else {

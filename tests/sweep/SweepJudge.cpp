@@ -357,11 +357,43 @@ std::vector<std::string> rawLines(const std::string& text) {
   return lines;
 }
 
-// A line with its digits as '#': two readings of a clock have one shape.
+// The words of a clock reading that change with the time as its digits
+// do: its weekday and its half of the day.
+struct ClockWord {
+  const char* word;
+  const char* shape;
+};
+constexpr ClockWord kClockWords[] = {
+    {"Mon", "%a"},    {"Tue", "%a"},     {"Wed", "%a"},       {"Thu", "%a"},      {"Fri", "%a"},
+    {"Sat", "%a"},    {"Sun", "%a"},     {"Monday", "%A"},    {"Tuesday", "%A"},  {"Wednesday", "%A"},
+    {"Thursday", "%A"}, {"Friday", "%A"}, {"Saturday", "%A"}, {"Sunday", "%A"},   {"AM", "%p"},
+    {"PM", "%p"},     {"am", "%p"},      {"pm", "%p"},
+};
+
+bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A line with its digits as '#', and in a line holding a time of day
+// ("#:##") its weekday and AM or PM as their strftime fields: two readings
+// of a clock have one shape, on either side of noon and of midnight.
 std::string shapeOf(std::string line) {
   for (char& c : line)
     if (c >= '0' && c <= '9') c = '#';
-  return line;
+  if (line.find("#:##") == std::string::npos) return line;
+  std::string shaped;
+  for (std::size_t i = 0; i < line.size();) {
+    if (!letter(line[i])) {
+      shaped += line[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && letter(line[end])) ++end;
+    const std::string word = line.substr(i, end - i);
+    const auto clock = std::find_if(std::begin(kClockWords), std::end(kClockWords),
+                                    [&](const ClockWord& w) { return word == w.word; });
+    shaped += clock == std::end(kClockWords) ? word : clock->shape;
+    i = end;
+  }
+  return shaped;
 }
 
 // A line-by-line diff of a and b, in their order: each line of a that b
@@ -1025,34 +1057,65 @@ CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline) 
 
 namespace {
 
-// The kind a request's place is counted in: its key without what names
-// the object it asks for.
-std::string placeKindOf(const json& entry) {
+// A request as a walk's step: what a pin names of it, else its kind (an
+// entry no hook can answer); never how it was answered or when.
+std::string walkStepOf(const json& entry) {
   std::string kind;
-  json key = requestKey(entry, &kind);
-  if (key.is_null()) return {};
-  for (const char* m : {"action", "address", "command", "qzParam", "qzScsi", "qzAta"}) key.erase(m);
-  return kind + key.dump();
+  const json asked = pinKeyOf(entry);
+  if (!asked.is_null()) return asked.dump();
+  (void)requestKey(entry, &kind);  // only its kind is wanted: no key names such an entry
+  return kind;
+}
+
+// The walk up to each entry: every request sent before it, as walkStepOf
+// gives it, folded into one 64-bit digest (FNV-1a), with their number.
+struct WalkBefore {
+  std::size_t requests = 0;
+  uint64_t digest = 0;
+};
+std::vector<WalkBefore> walksBefore(const std::vector<std::string>& steps) {
+  std::vector<WalkBefore> walks(steps.size());
+  uint64_t digest = 0xcbf29ce484222325ULL;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    walks[i] = {i, digest};
+    for (const char c : steps[i] + '\n') digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  }
+  return walks;
+}
+
+std::vector<std::string> walkStepsOf(const std::vector<json>& journal) {
+  std::vector<std::string> steps;
+  steps.reserve(journal.size());
+  for (const json& entry : journal) steps.push_back(walkStepOf(entry));
+  return steps;
 }
 
 std::string placesText(const std::vector<std::string>& places) {
   std::string text;
-  for (const std::string& p : places) text += (text.empty() ? "" : ", ") + (p.empty() ? "first of its kind" : "after " + p);
+  for (const std::string& p : places) text += (text.empty() ? "" : ", ") + p;
   return "[" + text + "]";
+}
+
+// Where the run's requests first left the baseline's, as a line's end
+// ("" where one walk is the start of the other).
+std::string walkLeft(const std::vector<std::string>& base, const std::vector<std::string>& run) {
+  const std::size_t n = std::min(base.size(), run.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (base[i] != run[i])
+      return "; the run's requests left the baseline's at its request " + std::to_string(i + 1) + ", " + run[i] +
+             " where the baseline sent " + base[i];
+  return "";
 }
 
 }  // namespace
 
 std::vector<std::string> requestPlaces(const std::vector<json>& journal) {
+  const std::vector<std::string> steps = walkStepsOf(journal);
+  const std::vector<WalkBefore> walks = walksBefore(steps);
   std::vector<std::string> places(journal.size());
-  std::map<std::string, std::string> last;  // by kind: what its last request asked for
   for (std::size_t i = 0; i < journal.size(); ++i) {
-    const std::string kind = placeKindOf(journal[i]);
-    if (kind.empty()) continue;
-    std::string& before = last[kind];
-    places[i] = before;
-    const json asked = pinKeyOf(journal[i]);
-    before = asked.is_null() ? std::string() : asked.dump();
+    if (pinKeyOf(journal[i]).is_null()) continue;  // no hook answers it: no pin meets it there
+    places[i] = "after " + std::to_string(walks[i].requests) + " requests (walk " + hex(walks[i].digest, 16) + ")";
   }
   return places;
 }
@@ -1067,25 +1130,39 @@ bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std:
       if (journal[i].value("hook", "") == label && matchesEntry(key, journal[i])) at.push_back(places[i]);
     return at;
   };
-  for (const json& pin : pins.pins) {
+  for (std::size_t p = 0; p < pins.pins.size(); ++p) {
+    const json& pin = pins.pins[p];
     const json key = keyOf(pin);
     const std::string label = caseLabelOf(pin);
     const std::vector<std::string> base = answered(key, label, baseline, basePlaces),
                                     now = answered(key, label, run, runPlaces);
     // A pin that lets identical requests through first says by its place
     // which of them it meets; one that meets the first is met wherever
-    // that is sent. A pin of no count answers every identical request
-    // from its first on: the baseline's first, then more.
-    const bool placed = pin.contains("after");
+    // that is sent. An identical pin before it in the list lets through
+    // the requests it answers (its count): this one then meets a later
+    // one, by its place, as one with "after" does. A pin of no count
+    // answers every identical request from its first on: the baseline's
+    // first, then more.
+    std::size_t earlier = 0;
+    for (std::size_t q = 0; q < p; ++q) {
+      uint64_t count = 0;
+      if (keyOf(pins.pins[q]) == key && caseLabelOf(pins.pins[q]) == label && pins.pins[q].contains("count") &&
+          number(pins.pins[q]["count"], &count))
+        earlier += static_cast<std::size_t>(count);
+    }
+    const bool placed = pin.contains("after") || earlier > 0;
+    const std::size_t from = pin.contains("after") ? 0 : earlier;
     const auto same = [&](std::size_t n) {
-      return !placed || std::equal(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n), now.begin());
+      return !placed || n <= from ||
+             std::equal(base.begin() + static_cast<std::ptrdiff_t>(from), base.begin() + static_cast<std::ptrdiff_t>(n),
+                        now.begin() + static_cast<std::ptrdiff_t>(from));
     };
     const bool met = pin.contains("count") ? now.size() == base.size() && same(base.size())
                                            : now.size() >= base.size() && same(base.size());
     if (!met) {
       if (why)
         *why = "the case's hook " + pin.dump() + " answered its requests " + placesText(base) + " in the baseline, " +
-               placesText(now) + " in the run";
+               placesText(now) + " in the run" + (placed ? walkLeft(walkStepsOf(baseline), walkStepsOf(run)) : "");
       return false;
     }
   }
@@ -3096,6 +3173,17 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   j.diff.insert(j.diff.begin(), listed.begin(), listed.end());
   settle(&j);
   return j;
+}
+
+bool keepsHookedJudgement(const Judgement& hooked, const Judgement& alone, bool pinsMet) {
+  auto gives = [](const Judgement& k, Outcome o) {
+    return k.outcome == o || std::find(k.also.begin(), k.also.end(), o) != k.also.end();
+  };
+  const bool caseUnnamed = std::any_of(hooked.diff.begin(), hooked.diff.end(), [](const std::string& d) {
+    return d.rfind("withheld past the read: the case's own failure", 0) == 0;
+  });
+  return (gives(hooked, Outcome::kF5) && !gives(alone, Outcome::kF5)) ||
+         (caseUnnamed && pinsMet && !gives(alone, Outcome::kF9));
 }
 
 }  // namespace sweep

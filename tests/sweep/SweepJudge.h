@@ -155,20 +155,21 @@ CasePins pinCaseHooks(const json& caseHooks, const std::vector<json>& baseline);
 // failure sends a request once more, and a hook counting identical
 // requests meets it there, in the walk, instead of where the command read
 // it after the walk; the first of them is the first wherever it is sent),
-// and the case's hooks answered no request that no pin names. *why (unless null): for a pin that met another place, the places
-// in the baseline and in the run.
+// and the case's hooks answered no request that no pin names. *why (unless
+// null): for a pin that met another place, the places in the baseline and
+// in the run, and where the run's requests first left the baseline's.
 bool pinsMet(const CasePins& pins, const std::vector<json>& baseline, const std::vector<json>& run,
              std::string* why = nullptr);
 
-// Where each entry of a journal falls: what the request of its kind sent
-// last before it asked for (its kind: its controller or adapter and its
-// opcode, function and configuration page type, driver call or qz request;
-// what it asked for: as a pin names it, with the drive's record, the
-// page's address and action, the SCSI command's device and byte); empty
-// for the first of its kind, and for an entry no status hook can answer.
-// A list read again from its start after a failure sends each member
-// after the one before it, as the list read once does; the same record
-// read by a walk and by the command after it is read after other requests.
+// Where each entry of a journal falls: the walk that led to it, every
+// request sent before it since the step began (of every kind, each as a
+// pin names what it asks for, or by its kind where no hook answers it;
+// not how it was answered), by their number and a digest of them ("after
+// 771 requests (walk 0x...)"); empty for an entry no status hook can
+// answer. A list or walk read again from its start after a failure sends
+// a request once more after the same request of its kind as before, but
+// after another walk; a failure that leaves every request as it was sent
+// (a read marked unread, the rest read as before) leaves each place too.
 std::vector<std::string> requestPlaces(const std::vector<json>& journal);
 
 // Whether the run met the baseline's first failure of the case's own hooks
@@ -225,10 +226,11 @@ Observed observe(int status, int signal, bool timedOut, const std::string& out, 
 
 // What differs between two runs without a failure that were started in
 // different seconds, and so is left out of every comparison: output lines
-// that differ only in their digits (a clock reading), the members of a
-// request that differ (a time sent), state values.
+// that differ only in their digits (a clock reading; in a line with a time
+// of day, in its weekday and AM or PM too), the members of a request that
+// differ (a time sent), state values.
 struct Volatile {
-  std::set<std::string> lineShapes;                             // lines with their digits as '#'
+  std::set<std::string> lineShapes;                             // lines with digits as '#', clock words as %a, %p
   std::map<std::string, std::set<std::string>> requestMembers;  // a request without them -> its members that differ
   std::set<std::string> state;                                  // state pointers
 };
@@ -408,6 +410,17 @@ struct RunFacts {
 // command changed it), withheld the arming.
 Judgement judge(const Baseline& baseline, const Observed& run, const RunFacts& facts);
 Judgement judge(const Baseline& baseline, const Observed& run, bool fired, bool retried = false);
+
+// Whether a run judged with the case's own hooks (`hooked`), which moved
+// what they met and so was judged again without them (`alone`), keeps the
+// first judgement: a reason of absence or refusal naming no read is a
+// fault whichever failure it follows (F5 hooked, none alone), and so is
+// the case's own failure named no more (F9 hooked for it, none alone),
+// but only where the case's pinned hooks met what they met in the baseline
+// (`pinsMet`; true where none is pinned): a pin met elsewhere moved the
+// case's failure, and the baseline's line for it names another failure
+// than the run's.
+bool keepsHookedJudgement(const Judgement& hooked, const Judgement& alone, bool pinsMet);
 
 }  // namespace sweep
 

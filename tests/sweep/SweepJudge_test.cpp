@@ -544,12 +544,15 @@ TEST(SweepJudge, PinnedCaseHooksMetTheirRequests) {
 }
 
 // A counted pin on a record read more than once (a walk of the volumes,
-// then the command's own read) meets it at its place, after the read of
-// its kind the baseline sent before it: where the sweep's failure had the
-// walk read again, the pin's "after" lets the walk's first read through
-// and meets the walk's second, before the command's own read, after
-// another volume's read; a pin of no count meets the baseline's places
-// first, then more.
+// then the command's own read) meets it at its place, after the walk the
+// baseline sent before it (every request since the step began): where the
+// sweep's failure had the walk read again, the pin's "after" lets the
+// walk's first read through and meets the walk's second, before the
+// command's own read, after another walk; a walk read again that reaches
+// the record after the same request of its kind (its header read) is
+// another walk all the same; a failure that leaves every request as sent
+// leaves the place. A pin of no count meets the baseline's places first,
+// then more.
 TEST(SweepJudge, APinMeetsTheReadAtItsPlace) {
   auto volume = [](const char* address, const char* hook) {
     json e = {{"kind", "mpi"}, {"adapter", 0}, {"callback", 18}, {"function", "0x04"}, {"page", "raidVolume.0"},
@@ -592,12 +595,13 @@ TEST(SweepJudge, APinMeetsTheReadAtItsPlace) {
         volume(kFirst, "case"), volume(kSecond, ""), disk(""), volume(kFirst, "")},
        false},
       // The walk broke off at its start and was read again whole: the
-      // command's own read comes after the second volume's as before.
+      // command's own read comes after the second volume's as before, but
+      // after a walk the baseline did not send.
       {"a counted pin, the walk broken off at its start",
        kCounted,
        {volume(kNext, ""), disk("sweep"), volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk(""),
         volume(kFirst, "case")},
-       true},
+       false},
       // The disk's record failed later, without the walk read again.
       {"a counted pin, another kind failed before it",
        kCounted,
@@ -609,6 +613,12 @@ TEST(SweepJudge, APinMeetsTheReadAtItsPlace) {
        {volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk("sweep"), volume(kFirst, "case"),
         volume(kFirst, "case")},
        true},
+      // A failure that has the product send one request more (the failed
+      // one asked again) before the pin moves its walk.
+      {"a counted pin after a request sent again",
+       kCounted,
+       {volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk("sweep"), disk(""), volume(kFirst, "case")},
+       false},
       {"a pin of no count met first in the walk read again",
        kUncounted,
        {volume(kNext, ""), volume(kFirst, ""), volume(kSecond, ""), disk("sweep"), volume(kNext, ""),
@@ -624,22 +634,167 @@ TEST(SweepJudge, APinMeetsTheReadAtItsPlace) {
     // An unmet pin says where each run met it.
     EXPECT_EQ(why.empty(), c.met) << why;
   }
-  // The places themselves: what the request of its kind before each asked
-  // for; none before the first of its kind.
+  // The places themselves: the number of requests before each and a
+  // digest of them, whatever their answers; none for an entry no hook
+  // answers.
+  std::vector<json> answered = base;
+  answered[3] = disk("sweep");
+  std::vector<json> withCall = base;
+  withCall.insert(withCall.begin() + 1, json{{"kind", "host"}, {"call", "open"}, {"path", "/dev/zol3ctl"}});
   const std::vector<std::string> places = sweep::requestPlaces(base);
   ASSERT_EQ(places.size(), base.size());
-  EXPECT_EQ(places[0], "");
-  EXPECT_EQ(places[3], "");
-  EXPECT_EQ(json::parse(places[1]),
-            json::parse(R"({"adapter":0,"function":"0x04","page":"raidVolume.0","action":0,"address":"0x0000FFFF"})"));
-  EXPECT_EQ(json::parse(places[4]),
-            json::parse(R"({"adapter":0,"function":"0x04","page":"raidVolume.0","action":0,"address":"0x100001FF"})"));
+  EXPECT_EQ(places[0].rfind("after 0 requests (walk 0x", 0), 0u) << places[0];
+  EXPECT_EQ(places[4].rfind("after 4 requests (walk 0x", 0), 0u) << places[4];
+  EXPECT_EQ(std::set<std::string>(places.begin(), places.end()).size(), places.size());
+  EXPECT_EQ(sweep::requestPlaces(answered), places);
+  // A call no hook answers has no place, and is part of the walk after it.
+  const std::vector<std::string> again = sweep::requestPlaces(withCall);
+  ASSERT_EQ(again.size(), withCall.size());
+  EXPECT_EQ(again[0], places[0]);
+  EXPECT_EQ(again[1], "");
+  EXPECT_EQ(again[2].rfind("after 2 requests (walk 0x", 0), 0u) << again[2];
+  EXPECT_NE(again[2], places[1]);
+}
+
+// A walk rebuilt after the sweep's failure reaches a device's page after
+// its header read, as the command's own read after the walk does: the
+// baseline's place was the command's (the walk before it whole), and the
+// pin met the walk's read. Modelled on a deletion that reviews the spares
+// after it: the case fails the spare's device page on its seventh read.
+TEST(SweepJudge, APinMetAfterItsOwnKindInAWalkRebuiltIsMetElsewhere) {
+  auto page = [](const char* name, int action, const char* address, const char* hook) {
+    json e = {{"kind", "mpi"}, {"adapter", 0}, {"callback", 18}, {"function", "0x04"}, {"page", name},
+              {"action", action}, {"address", address}, {"iocStatus", 0}};
+    if (*hook) e.update({{"hook", hook}, {"hooked", true}, {"iocStatus", 4}});
+    return e;
+  };
+  auto mapping = [](int handle) {
+    return json{{"kind", "callback"}, {"adapter", 0}, {"callback", 23}, {"handle", handle}, {"target", 4294967295}};
+  };
+  const char* const kSpare = "0x20000017";
+  // A device's read: its header, then its page.
+  auto device = [&](std::vector<json>* j, const char* hook = "") {
+    j->push_back(page("sasDevice.0", 0, kSpare, ""));
+    j->push_back(page("sasDevice.0", 1, kSpare, hook));
+  };
+  auto member = [&](std::vector<json>* j, const char* memberHook = "") {
+    j->push_back(page("raidPhysDisk.1", 0, "0x10000001", memberHook));
+    j->push_back(page("raidPhysDisk.0", 1, "0x10000001", ""));
+  };
+  // The baseline: six reads of the spare's page in the walks, the
+  // deletion, then the review's read, which the case fails.
+  std::vector<json> base;
+  for (int i = 0; i < 3; ++i) {
+    member(&base);
+    device(&base);
+    device(&base);
+  }
+  base.push_back({{"kind", "mpi"}, {"adapter", 0}, {"callback", 18}, {"function", "0x15"}, {"raidAction", "0x01"},
+                  {"changed", true}, {"iocStatus", 0}});
+  device(&base, "case");
+  const sweep::CasePins pins = sweep::pinCaseHooks(
+      json::parse(R"([{"adapter":0,"function":"0x04","page":"sasDevice.0","action":1,"address":"0x20000017",
+                       "after":6,"count":1,"iocStatus":"0x0004"}])"),
+      base);
+  ASSERT_EQ(pins.pins.size(), 1u);
+  ASSERT_TRUE(pins.pins[0].contains("after"));
+  struct Case {
+    const char* name;
+    std::vector<json> run;
+    bool met;
+  } cases[] = {
+      // The member's record failed from its first read on: the walk looks
+      // each member up by its mapping and reads the spare's page again;
+      // the seventh read falls in the walk, before the deletion.
+      {"the walk rebuilt",
+       [&] {
+         std::vector<json> run;
+         member(&run, "sweep");
+         run.push_back(mapping(20));
+         device(&run);
+         member(&run, "sweep");
+         run.push_back(mapping(20));
+         for (int i = 0; i < 5; ++i) device(&run);
+         device(&run, "case");
+         return run;
+       }(),
+       false},
+      // The member's record failed and marked unread: every request sent
+      // as the baseline sent it, the review's read met as there.
+      {"the walk as the baseline's",
+       [&] {
+         std::vector<json> run = base;
+         run[0] = page("raidPhysDisk.1", 0, "0x10000001", "sweep");
+         return run;
+       }(),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(sweep::pinsMet(pins, base, c.run, &why), c.met);
+    EXPECT_EQ(why.find("left the baseline's at its request") != std::string::npos, !c.met) << why;
+  }
+}
+
+// Two hooks of a case failing the same device's mapping, the first and a
+// later one: the second pin, identical to the first, meets the request
+// after the one the first answers, and so says by its place which it is.
+// A walk read again after the sweep's failure of a volume's record sends
+// the later mapping sooner; the first pin meets the first wherever it is.
+TEST(SweepJudge, AnIdenticalPinAfterAnotherMeetsItsRequestAtItsPlace) {
+  auto mapping = [](int handle, const char* hook) {
+    json e = {{"kind", "callback"}, {"adapter", 0}, {"callback", 23}, {"handle", handle}, {"target", 4294967295}};
+    if (*hook) e.update({{"hook", hook}, {"errno", 5}});
+    return e;
+  };
+  auto volume = [](const char* hook) {
+    json e = {{"kind", "mpi"}, {"adapter", 0}, {"callback", 18}, {"function", "0x04"}, {"page", "raidVolume.0"},
+              {"action", 0}, {"address", "0x000001FE"}, {"iocStatus", 0}};
+    if (*hook) e.update({{"hook", hook}, {"hooked", true}, {"iocStatus", 4}});
+    return e;
+  };
+  // The devices' walk maps each device; the volumes' walk after it maps
+  // the members again.
+  const std::vector<json> base = {mapping(20, "case"), mapping(21, ""), volume(""),    mapping(21, ""),
+                                  mapping(20, "case"), mapping(22, "")};
+  const sweep::CasePins pins = sweep::pinCaseHooks(
+      json::parse(R"([{"adapter":0,"callback":23,"errno":"EIO","count":1,"after":0},
+                      {"adapter":0,"callback":23,"errno":"EIO","count":1,"after":2}])"),
+      base);
+  ASSERT_EQ(pins.pins.size(), 2u);
+  ASSERT_EQ(pins.pins[0], pins.pins[1]);  // both the first device's mapping, once
+  struct Case {
+    const char* name;
+    std::vector<json> run;
+    bool met;
+  } cases[] = {
+      {"as in the baseline", base, true},
+      {"the volume's record failed, the walk as the baseline's",
+       {mapping(20, "case"), mapping(21, ""), volume("sweep"), mapping(21, ""), mapping(20, "case"), mapping(22, "")},
+       true},
+      // The volume's record failed: the walk breaks off and maps the first
+      // device again at once.
+      {"the second met in the walk read again",
+       {mapping(20, "case"), mapping(21, ""), volume("sweep"), mapping(20, "case"), mapping(21, ""), mapping(22, "")},
+       false},
+      // The first is the first wherever it is sent.
+      {"the devices mapped in another order, the second as it was",
+       {mapping(21, ""), mapping(20, "case"), volume(""), mapping(21, ""), mapping(20, "case"), mapping(22, "")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(sweep::pinsMet(pins, base, c.run, &why), c.met);
+    EXPECT_EQ(why.empty(), c.met) << why;
+  }
 }
 
 // The run met the baseline's first failure of the case's own hooks again
 // when the same request is answered by them, however often it or others
-// were sent besides, after the request of its kind the baseline sent
-// before it.
+// were sent besides; a later occurrence of it after the walk the baseline
+// sent before it.
 TEST(SweepJudge, TheCasesFirstFailureMetAgain) {
   auto by = [](json e, const char* label) {
     e["hook"] = label;
@@ -655,7 +810,11 @@ TEST(SweepJudge, TheCasesFirstFailureMetAgain) {
   // The same record asked for at another time (read in two places) is
   // another meeting.
   EXPECT_FALSE(sweep::caseFailureMetAgain(base, {hwconfig, by(hwconfig, "case")}));
-  EXPECT_TRUE(sweep::caseFailureMetAgain({hwconfig, by(hwconfig, "case")}, {by(phy, "sweep"), hwconfig, by(hwconfig, "case")}));
+  EXPECT_TRUE(
+      sweep::caseFailureMetAgain({phy, hwconfig, by(hwconfig, "case")}, {by(phy, "sweep"), hwconfig, by(hwconfig, "case")}));
+  // One request more before it (the failed one asked again) is another walk.
+  EXPECT_FALSE(sweep::caseFailureMetAgain({phy, hwconfig, by(hwconfig, "case")},
+                                          {by(phy, "sweep"), phy, hwconfig, by(hwconfig, "case")}));
   // A walk of the volumes, then the command's own read of the first, which
   // the case fails; where the sweep's failure has the walk read again, the
   // second read of the first volume is the walk's, after another read.
@@ -664,7 +823,7 @@ TEST(SweepJudge, TheCasesFirstFailureMetAgain) {
                 {"address", address}};
   };
   const json next = volume("0x0000FFFF"), first = volume("0x100001FE"), second = volume("0x100001FF");
-  const std::vector<json> walked = {next, first, second, by(first, "case")};
+  const std::vector<json> walked = {next, first, second, phy, by(first, "case")};
   EXPECT_TRUE(sweep::caseFailureMetAgain(walked, {next, first, second, by(phy, "sweep"), by(first, "case")}));
   EXPECT_FALSE(
       sweep::caseFailureMetAgain(walked, {next, first, by(phy, "sweep"), next, by(first, "case"), second, first}));
@@ -1151,6 +1310,91 @@ TEST(SweepJudge, WhatTwoRunsWithoutAFailureDisagreeOnIsMasked) {
   for (const sweep::Observed* other : {&words, &requests, &fewer}) {
     EXPECT_FALSE(sweep::stableBaseline(a, *other, &v, &why));
     EXPECT_FALSE(why.empty());
+  }
+}
+
+// A clock line learned from two runs without a failure: a run on the
+// other side of midnight or of noon reads another weekday and AM or PM
+// too, and is the baseline all the same; the same words elsewhere, or
+// other words in the clock's line, are not masked.
+TEST(SweepJudge, AClockLineIsMaskedAcrossMidnightAndNoon) {
+  struct Case {
+    const char* name;
+    const char* first;   // the baseline's two runs
+    const char* second;
+    bool stable;
+    const char* run;     // a run's line, judged beside them
+    Outcome outcome;
+  } cases[] = {
+      {"the run after midnight", "Date/Time:  Sun Jan  3 11:58:10 PM", "Date/Time:  Sun Jan  3 11:58:11 PM", true,
+       "Date/Time:  Mon Jan  4 12:00:55 AM", Outcome::kSame},
+      {"the run after noon", "Date/Time:  Mon Jan  4 11:59:58 AM", "Date/Time:  Mon Jan  4 11:59:59 AM", true,
+       "Date/Time:  Mon Jan  4 12:00:01 PM", Outcome::kSame},
+      {"full names, lower case", "at 11:59:58 pm on Sunday", "at 11:59:59 pm on Sunday", true,
+       "at 12:00:03 am on Monday", Outcome::kSame},
+      {"the baseline's runs on either side of midnight", "Date/Time:  Sun Jan  3 11:59:59 PM",
+       "Date/Time:  Mon Jan  4 12:00:00 AM", true, "Date/Time:  Mon Jan  4 12:00:07 AM", Outcome::kSame},
+      // The clock's line with another word than a clock's: the value it
+      // labels was read otherwise.
+      {"another word in the clock's line", "Date/Time:  Sun Jan  3 11:58:10 PM", "Date/Time:  Sun Jan  3 11:58:11 PM",
+       true, "Date/Time:  Sun Feb  3 11:58:12 PM", Outcome::kF1},
+      // A line holding no time of day keeps its words: a weekday that
+      // differs there is no clock's.
+      {"a weekday without a time", "Schedule: Sun, every 1 weeks", "Schedule: Sun, every 2 weeks", true,
+       "Schedule: Mon, every 1 weeks", Outcome::kF1},
+      {"a weekday without a time, the baseline's runs", "Schedule: Sun, every 1 weeks", "Schedule: Mon, every 1 weeks",
+       false, "", Outcome::kSame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sweep::Observed a = observed(0, std::string(c.first) + "\nok\n", {}, {});
+    const sweep::Observed b = observed(0, std::string(c.second) + "\nok\n", {}, {});
+    sweep::Volatile v;
+    std::string why;
+    ASSERT_EQ(sweep::stableBaseline(a, b, &v, &why), c.stable) << why;
+    if (!c.stable) continue;  // the step is not judged
+    sweep::Baseline base;
+    base.run = sweep::masked(a, v);
+    base.changing = v;
+    EXPECT_EQ(sweep::judge(base, observed(0, std::string(c.run) + "\nok\n", {}, {}), true).outcome, c.outcome);
+  }
+}
+
+// A run that moved what the case's hooks met, judged again without them,
+// keeps its judgement with them for a reason of absence that names no
+// read, and for the case's own failure named no more only where the pins
+// met what they met in the baseline.
+TEST(SweepJudge, AMovedRunKeepsItsJudgementWithTheCasesHooks) {
+  auto judgement = [](Outcome outcome, std::vector<Outcome> also, std::vector<std::string> diff) {
+    sweep::Judgement j;
+    j.outcome = outcome;
+    j.also = std::move(also);
+    j.diff = std::move(diff);
+    return j;
+  };
+  const std::string unnamed =
+      "withheld past the read: the case's own failure, met as in the baseline, named no more: TESSMAR3: failure";
+  struct Case {
+    const char* name;
+    sweep::Judgement hooked, alone;
+    bool pinsMet, kept;
+  } cases[] = {
+      {"the case's failure named no more, pins met", judgement(Outcome::kF9, {}, {unnamed}),
+       judgement(Outcome::kNamed, {}, {}), true, true},
+      {"the case's failure named no more, a pin met elsewhere", judgement(Outcome::kF9, {}, {unnamed}),
+       judgement(Outcome::kNamed, {}, {}), false, false},
+      {"withheld alone too", judgement(Outcome::kF9, {}, {unnamed}), judgement(Outcome::kF9, {}, {"- a"}), true,
+       false},
+      {"withheld past the run's own read only", judgement(Outcome::kF9, {}, {"withheld past the read: 3 of 4 lines"}),
+       judgement(Outcome::kNamed, {}, {}), true, false},
+      // A false reason is the run's whatever the case's failure did.
+      {"a false reason, a pin met elsewhere", judgement(Outcome::kF3, {Outcome::kF5}, {}),
+       judgement(Outcome::kNamed, {}, {}), false, true},
+      {"a false reason alone too", judgement(Outcome::kF5, {}, {}), judgement(Outcome::kF5, {}, {}), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sweep::keepsHookedJudgement(c.hooked, c.alone, c.pinsMet), c.kept);
   }
 }
 
