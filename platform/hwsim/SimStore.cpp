@@ -511,7 +511,10 @@ void SimStore::unlockFile() {
   // alone reads them.
   int fd = openBeside(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0 || !writeAll(fd, text)) {
-    *error = "cannot write " + tmp + ": " + std::strerror(errno);
+    // Named by the state's own file: the one written beside it bears the
+    // writer's process id, which tells the reader nothing and differs from
+    // run to run.
+    *error = "cannot write " + path + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
     unlink(tmp.c_str());
     return false;
