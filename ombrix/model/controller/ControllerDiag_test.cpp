@@ -3,6 +3,7 @@
 // statistics commands, on simulated controllers.
 #include "ombrix/model/controller/ControllerDiagTest.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 #include "ombrix/mgmt/besk/CmlBeskStats.h"
 
 namespace {
@@ -221,6 +222,65 @@ TEST_F(Triggers, ReportSection) {
       "Trigger event counter for driveerr = 65535\n" +
           std::string(74, '-') + "\n",
       o.out);
+}
+
+// Each counter of the report section is its own reading: one that cannot be
+// read is Unread in its line and named in the words of the line, the other
+// lines stand, the section ends, nothing is raised and the run fails.
+TEST_F(Triggers, ReportSectionPastUnreadCounters) {
+  const std::string because = " could not be read: (0x03:0x010C): Parameter index does not exist\n";
+  const struct {
+    std::vector<const char*> params;
+    const char* counters;
+    std::string err;
+  } rows[] = {
+      {{"0x800B/3"},
+       "Diagnostic event trigger counter = Unread\n"
+       "Trigger event counter for ctlrreset = 3\n"
+       "Trigger event counter for fwassert = 0\n"
+       "Trigger event counter for driveerr = 65535\n",
+       "The diagnostic event trigger counter of /c0" + because},
+      {{"0x800B/4"},
+       "Diagnostic event trigger counter = 7\n"
+       "Trigger event counter for ctlrreset = Unread\n"
+       "Trigger event counter for fwassert = 0\n"
+       "Trigger event counter for driveerr = 65535\n",
+       "The trigger event counter for ctlrreset of /c0" + because},
+      {{"0x800B/5"},
+       "Diagnostic event trigger counter = 7\n"
+       "Trigger event counter for ctlrreset = 3\n"
+       "Trigger event counter for fwassert = Unread\n"
+       "Trigger event counter for driveerr = 65535\n",
+       "The trigger event counter for fwassert of /c0" + because},
+      {{"0x800B/6", "0x800B/3"},
+       "Diagnostic event trigger counter = Unread\n"
+       "Trigger event counter for ctlrreset = 3\n"
+       "Trigger event counter for fwassert = 0\n"
+       "Trigger event counter for driveerr = Unread\n",
+       "The diagnostic event trigger counter of /c0" + because + "The trigger event counter for driveerr of /c0" +
+           because},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.params[0]);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    for (const char* param : row.params) addHook({{"qzParam", param}, {"fwError", "0x010C"}});
+    shell = std::make_unique<Shell>(backend, platform);
+    theShell = shell.get();
+    bool shown = false;
+    Outcome o = capture([&] { shown = c().printEventTriggerSection(); });
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(o.raised) << o.message;
+    EXPECT_EQ(
+        "Event Trigger and Log Information:\n"
+        "Triggered Event(s) = \n"
+        "    fwassert (firmware assert) \n"
+        "Diagnostic log save mode = cont (continuous/last trigger)\n" +
+            std::string(row.counters) + std::string(74, '-') + "\n",
+        o.out);
+    EXPECT_EQ(row.err, o.err);
+    EXPECT_TRUE(shell->hasFailed());
+  }
 }
 
 // Generations 4 and 6 have no triggers: the settings refuse, the reading

@@ -187,13 +187,21 @@ int ControllerGastel::showDiagSaveMode(std::stringstream& words, int flag) {
 
 int ControllerGastel::showDiagTriggerCount(std::stringstream& words, int flag) {
   uint16_t count = 0;
-  if (CmlGetDiagTriggerCount(address, &count) != 0) throwLibraryError();
+  const bool read = CmlGetDiagTriggerCount(address, &count) == 0;
   char line[96];
   if (flag == 1) {
+    // In the report the counter is one line of many: one that cannot be read
+    // is marked and named, and the rest of the report is still shown.
+    if (!read) {
+      std::cout << "Diagnostic event trigger counter = "
+                << unreadValue("The diagnostic event trigger counter of /" + name, lastApiError()) << "\n";
+      return 0;
+    }
     std::snprintf(line, sizeof line, "Diagnostic event trigger counter = %d\n", count);
     std::cout << line;
     return 0;
   }
+  if (!read) throwLibraryError();
   if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
   if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
   std::snprintf(line, sizeof line, "/c%d diagnostic log trigger count = %d\n", number, count);
@@ -202,23 +210,37 @@ int ControllerGastel::showDiagTriggerCount(std::stringstream& words, int flag) {
 }
 
 int ControllerGastel::showDiagEventCounter(std::stringstream& words, int flag) {
-  uint16_t counts[3] = {};
-  if (CmlGetDiagCtlResetCount(address, &counts[0]) != 0) throwLibraryError();
-  if (CmlGetDiagFwAssertCount(address, &counts[1]) != 0) throwLibraryError();
-  if (CmlGetDiagDriveErrCount(address, &counts[2]) != 0) throwLibraryError();
-  const char* words3[3] = {"ctlrreset", "fwassert", "driveerr"};
+  const struct {
+    const char* word;
+    ResultFunction<int(CmlAddress, uint16_t*)> read;
+  } counters[3] = {
+      {"ctlrreset", CmlGetDiagCtlResetCount},
+      {"fwassert", CmlGetDiagFwAssertCount},
+      {"driveerr", CmlGetDiagDriveErrCount},
+  };
   char line[96];
   if (flag == 1) {
-    for (int i = 0; i < 3; ++i) {
-      std::snprintf(line, sizeof line, "Trigger event counter for %s = %d\n", words3[i], counts[i]);
-      std::cout << line;
+    // Each counter is its own reading: one that cannot be read is marked in
+    // its line and named, the others and the rest of the report still stand.
+    for (const auto& counter : counters) {
+      uint16_t count = 0;
+      const std::string label = std::string("Trigger event counter for ") + counter.word + " = ";
+      if (counter.read(address, &count) != 0) {
+        const std::string what = std::string("The trigger event counter for ") + counter.word + " of /" + name;
+        std::cout << label << unreadValue(what, lastApiError()) << "\n";
+        continue;
+      }
+      std::cout << label << count << "\n";
     }
     return 0;
   }
+  uint16_t counts[3] = {};
+  for (int i = 0; i < 3; ++i)
+    if (counters[i].read(address, &counts[i]) != 0) throwLibraryError();
   if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
   if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
   for (int i = 0; i < 3; ++i) {
-    std::snprintf(line, sizeof line, "/c%d trigger event counter for %s = %d\n", number, words3[i],
+    std::snprintf(line, sizeof line, "/c%d trigger event counter for %s = %d\n", number, counters[i].word,
                   counts[i]);
     std::cout << line;
   }
