@@ -37,14 +37,15 @@ constexpr const CHAR kRaidVolumeKept[] = "%s: Couldn't remove existing RAID volu
 // Deletes one volume read just before; a failure is named on the console
 // with the library's status (a request that could not be made leaves an IOC
 // status of 0), the read it ended on when it ended on one, then its IOC
-// status.
+// status, then each later read that failed in the same call (the review
+// of the hot spares goes on past a failed check) with its own IOC status.
 bool DeleteVolume(ZOLLIB2_RAID_VOLUME_INFO *volume) {
   const QOV_STATUS status = PalMpiDeleteRaidVolume(&volume->Handle, ClearLbaZeroFor(*volume));
   if (status == QOV_STATUS_SUCCESS) return true;
   PalPrintToConsole("%s: failure deleting RAID Volume; VolumeID = %d; ZOLLIB Status = %#010x \n",
                     TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(volume->RaidConfig.VolumeId), status);
-  (void)PrintFailedRead(status);  // a deletion refused otherwise has its own line alone
-  PrintIocStatus();
+  // A deletion refused otherwise has its own line alone, then the IOC status.
+  PrintFailedReads(status);
   return false;
 }
 
