@@ -73,6 +73,30 @@ class ZolRaidInfoTest : public zoltest::ZolTest {
     std::memcpy(out, page + 16 + 12 * 1, 12);
   }
 
+  // What a setter that could not read the drive's SAS device page leaves:
+  // the read kept to be named with its status and as its last request,
+  // nothing of SAS IO unit page 5 asked, the PHY record as before.
+  void expectSetterStoppedAtTheDevicePage(ZOLLIB2_HANDLE gen2, QOV_STATUS status, int action, const uint8_t *before) {
+    ZOLLIB2_FAILED_READ failed{};
+    failed.Size = sizeof failed;
+    ZolLib2GetFailedRead(&failed);
+    EXPECT_EQ(failed.Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE);
+    EXPECT_EQ(failed.ExtPageType, 0x12);
+    EXPECT_EQ(failed.Status, status);
+    std::vector<std::string> pages;
+    for (const json &q : mpiRequests())
+      pages.push_back(q.value("page", "") + " " + std::to_string(q.value("action", -1)));
+    const std::vector<std::string> asked = {action == 0 ? "sasDevice.0 0" : "sasDevice.0 1"};
+    EXPECT_EQ(std::vector<std::string>(pages.end() - std::min<size_t>(pages.size(), 1), pages.end()), asked)
+        << "the failed read is the setter's last request";
+    EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [](const std::string &p) { return p.rfind("sasIoUnit.5", 0) == 0; }),
+              0)
+        << "nothing of SAS IO unit page 5 is read or written";
+    uint8_t after[12];
+    ASSERT_NO_FATAL_FAILURE(attachedDiskPhyRecord(gen2, after));
+    EXPECT_EQ(std::memcmp(before, after, sizeof after), 0);
+  }
+
   QOV_STATUS discovery = 0;
   ZOLLIB2_HANDLE ir = 0;
 
@@ -803,22 +827,7 @@ TEST_F(ZolRaidInfoTest, PowerReadingThatCannotReadTheDevicePageIsNotTakenForInca
     hook(h);
     startJournal();
     EXPECT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0), c.status);
-    ZOLLIB2_FAILED_READ failed{};
-    ZolLib2GetFailedRead(&failed);
-    EXPECT_EQ(failed.Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE);
-    EXPECT_EQ(failed.ExtPageType, 0x12);
-    EXPECT_EQ(failed.Status, c.status);
-    std::vector<std::string> pages;
-    for (const json &q : mpiRequests())
-      pages.push_back(q.value("page", "") + " " + std::to_string(q.value("action", -1)));
-    const std::vector<std::string> asked = {c.action == 0 ? "sasDevice.0 0" : "sasDevice.0 1"};
-    EXPECT_EQ(std::vector<std::string>(pages.end() - std::min<size_t>(pages.size(), 1), pages.end()), asked)
-        << "the failed read is the setter's last request";
-    EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [](const std::string &p) { return p.rfind("sasIoUnit.5", 0) == 0; }),
-              0)
-        << "nothing of SAS IO unit page 5 is read or written";
-    phyRecord(after);
-    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+    expectSetterStoppedAtTheDevicePage(gen2, c.status, c.action, before);
     // With the page readable the setting is made.
     EXPECT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0), QOV_STATUS_SUCCESS);
     phyRecord(after);
@@ -863,7 +872,7 @@ TEST_F(ZolRaidInfoTest, SetterThatCannotReadTheDevicePageAnswersTheReadAndWrites
     SCOPED_TRACE(c.what);
     json h = {{"adapter", 3}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", c.action}, {"count", 1}};
     h.update(c.answer);
-    uint8_t before[12], after[12];
+    uint8_t before[12];
     phyRecord(before);
     hook(h);
     startJournal();
@@ -871,23 +880,7 @@ TEST_F(ZolRaidInfoTest, SetterThatCannotReadTheDevicePageAnswersTheReadAndWrites
         c.slumber ? ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0)
                   : ZolLib2SetDevicePartial(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0);
     EXPECT_EQ(status, c.status);
-    ZOLLIB2_FAILED_READ failed{};
-    failed.Size = sizeof failed;
-    ZolLib2GetFailedRead(&failed);
-    EXPECT_EQ(failed.Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE);
-    EXPECT_EQ(failed.ExtPageType, 0x12);
-    EXPECT_EQ(failed.Status, c.status);
-    std::vector<std::string> pages;
-    for (const json &q : mpiRequests())
-      pages.push_back(q.value("page", "") + " " + std::to_string(q.value("action", -1)));
-    const std::vector<std::string> asked = {c.action == 0 ? "sasDevice.0 0" : "sasDevice.0 1"};
-    EXPECT_EQ(std::vector<std::string>(pages.end() - std::min<size_t>(pages.size(), 1), pages.end()), asked)
-        << "the failed read is the setter's last request";
-    EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [](const std::string &p) { return p.rfind("sasIoUnit.5", 0) == 0; }),
-              0)
-        << "nothing of SAS IO unit page 5 is read or written";
-    phyRecord(after);
-    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+    expectSetterStoppedAtTheDevicePage(gen2, c.status, c.action, before);
   }
   // With the page readable the setting is made.
   EXPECT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 7, 0), QOV_STATUS_SUCCESS);
