@@ -45,6 +45,22 @@ U32 MaxIRDrives, MinIRDrives;
 
 void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
 
+// The volume a failed create call was reading when it ended: a RAID Volume
+// page addressed by a handle the adapter's configuration did not hold before
+// the call. The library reads no volume's page before it sends the create,
+// and addresses a new volume only by the handle the adapter answered the
+// create with, so that volume is the one the adapter made.
+[[nodiscard]] bool VolumeOfFailedRead(const ZOLLIB2_FAILED_READ &read, QOV_STATUS status,
+                                      const AdapterVolumes &before, U32 *id) {
+  if (status == QOV_STATUS_SUCCESS || read.Status != status || read.Kind != ZOLLIB2_FAILED_READ_CONFIG_PAGE ||
+      read.PageType != kMpi2PageTypeRaidVolume || (read.PageAddress & kMpi2PgadFormMask) != kMpi2PgadForm1)
+    return false;
+  const U32 handle = read.PageAddress & 0xFFFFu;
+  if (before.Holds(handle)) return false;
+  *id = handle;
+  return true;
+}
+
 }  // namespace
 
 [[nodiscard]] QOV_STATUS PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo) {
@@ -299,6 +315,10 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
   const QOV_STATUS status =
       PalMpiCreateRaidVolume(&ptrControllerInfo->ZolLibAdapterInfo.Handle, nullptr, &volumeHandle, &create);
   if (status != QOV_STATUS_SUCCESS) {
+    // Kept before the reads below replace it.
+    ZOLLIB2_FAILED_READ failedRead{};
+    failedRead.Size = sizeof failedRead;
+    PalMpiGetFailedRead(&failedRead);
     const ZOLLIB2_RAID_COMMAND_STATUS &reasons = create.CommandStatus;
     const U32 entries = reasons.NumValidEntries < ZOLLIB2_RAID_COMMAND_STATUS_MAX ? reasons.NumValidEntries
                                                                                  : ZOLLIB2_RAID_COMMAND_STATUS_MAX;
@@ -318,9 +338,12 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
     }
     AdapterVolumes after;
     U32 made = 0;
-    if (!ReadAdapterVolumes(ptrControllerInfo, &after))
+    // Without the configuration after the call, the read the call ended on
+    // may still name the volume it made.
+    const bool afterRead = ReadAdapterVolumes(ptrControllerInfo, &after);
+    if (!afterRead && !VolumeOfFailedRead(failedRead, status, before, &made))
       PalPrintToConsole("%s: Couldn't read back whether the volume was created!\n", TESSMAR_PROGRAM_NAME_ERR);
-    else if (after.NewSince(before, &made))
+    else if (!afterRead || after.NewSince(before, &made))
       PalPrintToConsole("%s: Volume created with Volume ID = %u, but it could not be read back!\n",
                         TESSMAR_PROGRAM_NAME_ERR, made);
     else

@@ -92,15 +92,9 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
   // A volume or member that cannot be read may hold the drive named: the
   // drive is then not known to be absent. The first such read is named when
   // the drive is not found (a drive found makes it decide nothing).
-  const CHAR *lostLine = nullptr;
-  QOV_STATUS lostStatus = QOV_STATUS_SUCCESS;
-  ZOLLIB2_IOC_STATUS lostIoc{};
+  KeptCallFailure lost;
   auto lose = [&](const CHAR *line, QOV_STATUS status) {
-    if (lostLine != nullptr) return;
-    lostLine = line;
-    lostStatus = status;
-    lostIoc.Size = sizeof lostIoc;
-    PalMpiGetLastError(&lostIoc);
+    if (lost.line == nullptr) lost = KeepCallFailure(line, status);
   };
   for (U32 v = 0; v < count; ++v) {
     ZOLLIB2_RAID_VOLUME_INFO volume;
@@ -148,9 +142,8 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
       return 0;
     }
   }
-  if (lostLine != nullptr) {
-    PalPrintToConsole(lostLine, TESSMAR_PROGRAM_NAME_ERR, lostStatus);
-    PrintIocStatusOf(lostIoc);
+  if (lost.line != nullptr) {
+    PrintKeptCallFailure(lost);
     PrintDriveCouldNotBeRead(argv[3]);
     return 0;
   }

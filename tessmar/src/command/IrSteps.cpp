@@ -172,6 +172,30 @@ void PrintFurtherFailedReads() {
     if (PrintReadLine(further[i])) PrintIocStatusOf(further[i].IocStatus);
 }
 
+KeptCallFailure KeepCallFailure(const CHAR *line, QOV_STATUS status) {
+  KeptCallFailure kept;
+  kept.line = line;
+  kept.status = status;
+  kept.ioc.Size = sizeof kept.ioc;
+  PalMpiGetLastError(&kept.ioc);
+  kept.read.Size = sizeof kept.read;
+  PalMpiGetFailedRead(&kept.read);
+  if (kept.read.Status != status) kept.read = ZOLLIB2_FAILED_READ{};
+  // The further reads belong to the one the call ended on.
+  if (kept.read.Kind != ZOLLIB2_FAILED_READ_NONE)
+    kept.furtherCount = PalMpiGetFurtherFailedReads(kept.further, sizeof kept.further / sizeof kept.further[0]);
+  return kept;
+}
+
+void PrintKeptCallFailure(const KeptCallFailure &kept) {
+  PalPrintToConsole(kept.line, TESSMAR_PROGRAM_NAME_ERR, kept.status);
+  const bool named = kept.read.Kind != ZOLLIB2_FAILED_READ_NONE && PrintReadLine(kept.read);
+  PrintIocStatusOf(kept.ioc);
+  if (!named) return;
+  for (U32 i = 0; i < kept.furtherCount; ++i)
+    if (PrintReadLine(kept.further[i])) PrintIocStatusOf(kept.further[i].IocStatus);
+}
+
 void ReportCallFailure(const CHAR *line, QOV_STATUS status) {
   PalPrintToConsole(line, TESSMAR_PROGRAM_NAME_ERR, status);
   PrintFailedReads(status);

@@ -41,6 +41,22 @@ void PrintFailedReads(QOV_STATUS status);
 // Each read the last failed call failed after the one it ended on, with its
 // own IOC status.
 void PrintFurtherFailedReads();
+// A failed call kept to be named after later calls: its line (taking the
+// program tag and the status), its status, the IOC status it left, the read
+// it ended on when the library kept one for that status, and the reads it
+// failed after that one.
+struct KeptCallFailure {
+  const CHAR *line = nullptr;
+  QOV_STATUS status = QOV_STATUS_SUCCESS;
+  ZOLLIB2_IOC_STATUS ioc{};
+  ZOLLIB2_FAILED_READ read{};
+  ZOLLIB2_FAILED_READ further[4] = {};
+  U32 furtherCount = 0;
+};
+// The call that just answered `status`, kept.
+[[nodiscard]] KeptCallFailure KeepCallFailure(const CHAR *line, QOV_STATUS status);
+// A kept call on the console as ReportCallFailure names it when it fails.
+void PrintKeptCallFailure(const KeptCallFailure &kept);
 
 // How a volume search over the adapter's volumes ended.
 enum class VolumeSearch { Found, NotFound, Failed };
