@@ -87,8 +87,11 @@ void ControllerMgr::addLeftOut(const std::string& name, const QZ_Exception& fail
 
 bool ControllerMgr::nameLeftOut(const std::string& name) const {
   const QZ_Exception& failure = leftOut.at(name);
+  // Named with what could not be read when the controllers were listed:
+  // that line stands for every command that reaches the controller.
+  if (leftOutNamed.count(name) != 0) return true;
   auto what = leftOutWhat.find(name);
-  if (what == leftOutWhat.end() || leftOutNamed.count(name) != 0) return false;
+  if (what == leftOutWhat.end()) return false;
   std::cout.flush();
   std::cerr << what->second << ": " << oneLine(failure) << '\n';
   return true;

@@ -112,8 +112,8 @@ class ControllerMgr {
   };
   std::map<std::string, ListlessPlace> listless;
   // Names what could not be read of a left-out controller, where that is
-  // known and the build did not name it already, on standard error
-  // ("<what>: <message>"); true when it printed that line.
+  // known, on standard error ("<what>: <message>"); true when it printed
+  // that line, or when the build named it already (it prints nothing then).
   bool nameLeftOut(const std::string& name) const;
   // Raises the failure a controller was left out with, named as
   // nameLeftOut names it: a failure named that way is raised as one

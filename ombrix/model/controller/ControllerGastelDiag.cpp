@@ -3,6 +3,7 @@
 // count and the per-event counters.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/services/ResultFunction.h"
@@ -234,12 +235,32 @@ int ControllerGastel::showDiagEventCounter(std::stringstream& words, int flag) {
     }
     return 0;
   }
+  // The counters are read before the command is checked: a controller
+  // without them answers the first read with "not supported", which is the
+  // answer. Otherwise each counter is its own reading: one that cannot be
+  // read is marked in its line and named, the others are still shown.
   uint16_t counts[3] = {};
-  for (int i = 0; i < 3; ++i)
-    if (counters[i].read(address, &counts[i]) != 0) throwLibraryError();
-  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
-  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  std::optional<QZ_Exception> unread[3];
+  const QZ_Exception* firstUnread = nullptr;
   for (int i = 0; i < 3; ++i) {
+    if (counters[i].read(address, &counts[i]) == 0) continue;
+    if (lastApiCode() == kCmlApiNotSupported) throwLibraryError();
+    unread[i] = lastApiError();
+    if (firstUnread == nullptr) firstUnread = &*unread[i];
+  }
+  // A refused command shows nothing; a failed read comes first.
+  if (generation <= kLastWithoutTriggers || !atEnd(words)) {
+    if (firstUnread != nullptr) throw *firstUnread;
+    if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+    throwCliError(kInvalidTriggerCommand);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (unread[i]) {
+      const std::string what = std::string("The trigger event counter for ") + counters[i].word + " of /" + name;
+      std::snprintf(line, sizeof line, "/c%d trigger event counter for %s = ", number, counters[i].word);
+      std::cout << line << unreadValue(what, *unread[i]) << "\n";
+      continue;
+    }
     std::snprintf(line, sizeof line, "/c%d trigger event counter for %s = %d\n", number, counters[i].word,
                   counts[i]);
     std::cout << line;
