@@ -731,7 +731,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
                                  sizeof info.RaidPhysDiskConfig);
   // A configuration read in part (its marks) leaves the rest to be read;
   // its failure stays the answer, the later ones named after it.
-  const bool configInPart = status && info.RaidPhysDiskConfig.Unread;
+  bool configInPart = status && info.RaidPhysDiskConfig.Unread;
   const bool pageUnread = configInPart && (info.RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD);
   ZolFailedReads failed;
   if (configInPart) {
@@ -746,6 +746,18 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     }
     info.RaidPhysDiskConfig.PhysDiskMap = d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap;
     status = GetRaidPhysDiskStatus(state, &ah, num, &info.RaidPhysDiskStatus, sizeof info.RaidPhysDiskStatus);
+    // The state is the disk's own page, read again: when that read fails
+    // the disk keeps its place as one whose page is unread, its handle the
+    // one just read, and the failure is named after any earlier one. A page
+    // the firmware no longer has names no disk.
+    if (status && status != QOV_STATUS_CONFIG_INVALID_PAGE && status != QOV_STATUS_INSUFFICIENT_BUFFER) {
+      std::memset(&info.RaidPhysDiskStatus, 0, sizeof info.RaidPhysDiskStatus);
+      info.RaidPhysDiskConfig.Unread |= ZOLLIB2_PHYSDISK_PAGE_UNREAD;
+      const ZolFailedReads later = ZolFailedReadsOf(state, status);
+      for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
+      configInPart = true;
+      status = QOV_STATUS_SUCCESS;
+    }
   }
   if (pageUnread && knownHandle == kNoHandle) {
     // Nothing addresses a disk whose handle is not known: all its driver
