@@ -99,7 +99,9 @@ void notePage(CABIRPDInfo *c, AB_IR_PD_INFO_S *pd, uint32_t status) {
   pd->deviceType = hba::kScsiTypeNotKnown;
   c->m_readStatus[pd - c->m_irPdInfo] = status;
   c->m_typeReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
-  c->m_membershipReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
+  // Its membership is not read either: it keeps the read's status, never 0.
+  c->m_membershipReadStatus[pd - c->m_irPdInfo] = status;
+  c->m_keptUnread[pd - c->m_irPdInfo] = true;
   c->m_pathsReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
   c->m_stateReadStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
   notePage(c, pd, AB_SUCCESS);
@@ -341,6 +343,7 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   c->m_membershipReadStatus[pd - c->m_irPdInfo] = membership;
   c->m_pathsReadStatus[pd - c->m_irPdInfo] = pathsRead;
   c->m_stateReadStatus[pd - c->m_irPdInfo] = stateRead;
+  c->m_keptUnread[pd - c->m_irPdInfo] = false;
   notePage(c, pd, enclosureRead);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;

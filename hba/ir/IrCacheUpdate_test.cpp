@@ -456,6 +456,60 @@ TEST_F(IrCache, DriveWhoseSpareRoleCannotBeReadIsKeptUnread) {
   });
 }
 
+// A drive kept unread as a whole (its spare role, read before its
+// membership is known, could not be read) keeps that read's status as its
+// membership's too, never 0 for read; the drive is refused with the status
+// whole (its membership alone is not what it lacks). The other records are
+// read, and the next whole rebuild reads it.
+TEST_F(IrCache, DriveKeptUnreadKeepsItsMembershipUnread) {
+  struct Row {
+    const char *what;
+    int after;        // the configuration-page reads before the failing one, -1 none
+    uint16_t device;  // the drive kept unread (or looked at, when none is)
+  } rows[] = {
+      // The configuration page is read for the spare role of each device
+      // outside volumes, in the walk's order: the enclosure's own device
+      // (0, reads 1 and 2), the hot spare (3, from read 3), then the free
+      // drives (4 to 6, two reads each: drive 5 from read 6, drive 6 from
+      // read 8).
+      {"the first device (the enclosure's own)", 0, 0},
+      {"the first drive (the hot spare)", 2, 3},
+      {"a middle drive", 5, 5},
+      {"the last drive", 7, 6},
+      {"no drive", -1, 5},
+  };
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+      ASSERT_NE(ctrl, nullptr);
+      if (r.after >= 0)
+        hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+                  {"after", r.after}});
+      const uint32_t status = r.after >= 0 ? 0x4004u : 0u;
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), status) << r.what;
+      auto kept = [&](bool unread, const char *when) {
+        const ir::CABIRPDInfo &c = ctrl->pdInfo;
+        ASSERT_EQ(c.m_count, 7u) << r.what << when;
+        for (uint32_t i = 0; i < c.m_count; ++i) {
+          const bool own = unread && c.m_irPdInfo[i].deviceId == r.device;
+          EXPECT_EQ(c.m_readStatus[i], own ? 0x4004u : 0u) << r.what << when << ", record " << i;
+          EXPECT_EQ(c.m_membershipReadStatus[i], own ? 0x4004u : 0u) << r.what << when << ", record " << i;
+          EXPECT_EQ(c.m_keptUnread[i], own) << r.what << when << ", record " << i;
+        }
+        EXPECT_EQ(ir::GetPdMembershipReadStatus(&ctrl->pdInfo, r.device), unread ? 0x4004u : 0u) << r.what << when;
+        Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIr, sizeof(VZ_PD_INFO));
+        info.rec.pdDeviceId = r.device;
+        EXPECT_EQ(static_cast<uint32_t>(info.send()), unread ? 0x4004u : 0u) << r.what << when;
+        EXPECT_EQ(info.as<VZ_PD_INFO>().deviceId, unread ? 0 : r.device) << r.what << when << ": nothing shown";
+      };
+      kept(r.after >= 0, ", rebuilt");
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
+      kept(false, ", read whole");
+    });
+  }
+}
+
 // A member's or spare's RAID Physical Disk Page 1 (its paths) or Page 0
 // (its state) that the rebuild cannot read leaves the values resting on it
 // not known, the page's status kept with the record, which is entered read

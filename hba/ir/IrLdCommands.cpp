@@ -601,21 +601,35 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
     DebugLog("GetAllLDsAllowedOperation: GetLDListFunc failed! retVal = 0x%x", listed);
     if (list->count == 0) return listed;
   }
-  uint32_t rc = AB_SUCCESS;
-  for (uint32_t i = 0; i < list->count && i < 256; ++i) {
-    if (!LdListTargetKnown(list->ld[i])) continue;
-    AB_LD_ALLOWED_OPS_ENTRY_S &e = out->entry[out->count];
+  // Every listed volume keeps its place, in the list's order. One whose
+  // target id the list could not read, or whose operations cannot be read,
+  // is marked (kLdAllowedOpsUnread; its target id kIrTargetUnread when not
+  // known) and the answer fails with the first failure's status: the list's,
+  // else the first volume's.
+  uint32_t failed = listed;
+  const uint32_t count = std::min<uint32_t>(list->count, 256);
+  for (uint32_t i = 0; i < count; ++i) {
+    AB_LD_ALLOWED_OPS_ENTRY_S &e = out->entry[i];
+    out->count = i + 1;
+    if (!LdListTargetKnown(list->ld[i])) {
+      e.targetId = kIrTargetUnread;
+      e.allowedOps = kLdAllowedOpsUnread;
+      continue;
+    }
     e.targetId = list->ld[i].targetId;
     uint32_t allowed = 0;
-    rc = GetLDAllowedOperationFunc(rec->ctrlId, list->ld[i].targetId, &allowed, sizeof allowed, list.get());
+    const uint32_t rc = GetLDAllowedOperationFunc(rec->ctrlId, list->ld[i].targetId, &allowed, sizeof allowed, list.get());
     if (rc == AB_SUCCESS) {
       e.allowedOps = allowed;
-      ++out->count;
-    } else {
-      e = AB_LD_ALLOWED_OPS_ENTRY_S{};
+      continue;
     }
+    DebugLog("GetAllLDsAllowedOperation: the allowed operations of target id %d could not be read, rval 0x%x\n",
+             static_cast<int>(list->ld[i].targetId), rc);
+    // The listed bit rests on the list alone.
+    e.allowedOps = (allowed & kLdAllowListed) | kLdAllowedOpsUnread;
+    if (failed == AB_SUCCESS) failed = rc;
   }
-  return listed != AB_SUCCESS ? listed : rc;
+  return failed;
 }
 
 [[nodiscard]] uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {

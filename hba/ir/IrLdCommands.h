@@ -61,6 +61,12 @@ inline constexpr uint32_t kLdAllowCc = 0x04;
 inline constexpr uint32_t kLdCcRunning = 0x08;
 inline constexpr uint32_t kLdAllowRecon = 0x10;
 inline constexpr uint32_t kLdAllowListed = 0x20;
+// CTRL/23: the volume's allowed operations could not be read (or its
+// target id, which is kIrTargetUnread then): no other bit but the listed
+// one is known.
+inline constexpr uint32_t kLdAllowedOpsUnread = 0x80000000u;
+// The target id of a volume in a list of volumes when it could not be read.
+inline constexpr uint32_t kIrTargetUnread = 0xFFFFFFFFu;
 inline constexpr uint32_t kConfigMayAddVolume = 0x01;
 inline constexpr uint32_t kConfigHasVolume = 0x02;
 inline constexpr uint32_t kIrReconSize = 136;

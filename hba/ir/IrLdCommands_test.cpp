@@ -1,10 +1,12 @@
 // Logical-drive commands of an IR adapter against the simulated volume:
 // list, information, properties, members, consistency check and progress,
 // locate, and members taken offline and brought back.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "hba/ir/IrLdCommands.h"
+#include "hba/ir/IrRaidPages.h"
 #include "hwsim/Json.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"
@@ -388,6 +390,84 @@ TEST_F(IrLdCommands, VolumeListReadInPartKeepsEveryPlace) {
       const int answer = one.send();
       EXPECT_EQ(static_cast<uint32_t>(answer), r.marked < 0 ? 0x4004u : 0u) << r.what;
       EXPECT_EQ(one.as<uint32_t>() & ir::kLdAllowListed, r.marked < 0 ? 0u : ir::kLdAllowListed) << r.what;
+    });
+  }
+}
+
+// Three volumes: the two mirrors and a one-drive stripe (handle 0x1FD) of
+// the last free drive.
+nlohmann::json threeVolumes() {
+  nlohmann::json f = twoVolumes();
+  nlohmann::json &a = f["adapters"][0];
+  a["raid"]["maxVolumes"] = 3;
+  a["physDisks"].push_back({{"num", 5}, {"drive", 26}});
+  a["volumes"].push_back({{"handle", "0x01FD"}, {"type", "RAID0"}, {"name", "scratch"}, {"members", {5}}});
+  return f;
+}
+
+// The allowed operations of every volume (CTRL/23): a volume whose own
+// operations cannot be read (its active RAID Volume Page 0, read after the
+// list's read of it) keeps its place and target id, marked, with its listed
+// bit; the volumes after it are answered still, and the answer fails with
+// that read's status. Asked again, every volume is answered.
+TEST_F(IrLdCommands, AllVolumesAllowedOperationsKeepEveryPlace) {
+  struct Row {
+    const char *what;
+    uint16_t handle;  // the volume whose page fails, 0 none
+    int after;        // the reads of its page before its own
+    int failing;      // its place in the list, -1 none
+    uint32_t status;
+  } rows[] = {
+      // Each volume's page 0 is read by the list, then by each volume
+      // answered before it, whose consistency-check permission looks at
+      // every volume's page, then for its own answer.
+      {"the first volume", 0x01FF, 1, 0, 0x4004},
+      {"the middle volume", 0x01FE, 2, 1, 0x4004},
+      {"the last volume", 0x01FD, 3, 2, 0x4004},
+      {"no volume", 0, 0, -1, 0},
+  };
+  useFixture(threeVolumes());
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      Cmd whole(AB_CTRL_CMD_TYPE, 23, kIr, sizeof(AB_ALL_LD_ALLOWED_OPS_S));
+      ASSERT_EQ(whole.send(), 0) << r.what;
+      const AB_ALL_LD_ALLOWED_OPS_S all = whole.as<AB_ALL_LD_ALLOWED_OPS_S>();
+      ASSERT_EQ(all.count, 3u) << r.what;
+      for (uint32_t i = 0; i < all.count; ++i)
+        EXPECT_EQ(all.entry[i].allowedOps & (ir::kLdAllowListed | ir::kLdAllowedOpsUnread), ir::kLdAllowListed)
+            << r.what << ", entry " << i;
+      uint32_t bus = 0, target = 0;
+      ASSERT_EQ(ir::GetTargetIdByVolDevHandle(kIr, &bus, &target, r.handle, 1), 0u) << r.what;
+      const int place = r.failing < 0 ? 0 : r.failing;
+      EXPECT_EQ(all.entry[place].targetId, r.failing < 0 ? all.entry[0].targetId : target) << r.what << ": its place";
+
+      if (r.handle != 0) {
+        char address[16];
+        std::snprintf(address, sizeof address, "0x%08X", 0x10000000u | r.handle);
+        hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1}, {"address", address},
+                  {"iocStatus", "0x0004"}, {"after", r.after}});
+      }
+      clearLog();
+      Cmd ops(AB_CTRL_CMD_TYPE, 23, kIr, sizeof(AB_ALL_LD_ALLOWED_OPS_S));
+      EXPECT_EQ(static_cast<uint32_t>(ops.send()), r.status) << r.what;
+      const auto &a = ops.as<AB_ALL_LD_ALLOWED_OPS_S>();
+      ASSERT_EQ(a.count, 3u) << r.what << ": every volume keeps its place";
+      for (uint32_t i = 0; i < a.count; ++i) {
+        const bool failed = static_cast<int>(i) == r.failing;
+        EXPECT_EQ(a.entry[i].targetId, all.entry[i].targetId) << r.what << ", entry " << i;
+        EXPECT_EQ(a.entry[i].allowedOps, failed ? ir::kLdAllowListed | ir::kLdAllowedOpsUnread : all.entry[i].allowedOps)
+            << r.what << ", entry " << i;
+      }
+      EXPECT_EQ(logCount("GetAllLDsAllowedOperation: the allowed operations of target id " + std::to_string(target) +
+                         " could not be read, rval 0x4004\n"),
+                r.failing < 0 ? 0u : 1u)
+          << r.what;
+
+      Cmd again(AB_CTRL_CMD_TYPE, 23, kIr, sizeof(AB_ALL_LD_ALLOWED_OPS_S));
+      EXPECT_EQ(again.send(), 0) << r.what;
+      EXPECT_EQ(std::memcmp(&again.as<AB_ALL_LD_ALLOWED_OPS_S>(), &all, sizeof all), 0) << r.what;
     });
   }
 }

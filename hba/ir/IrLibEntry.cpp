@@ -275,6 +275,7 @@ void PrintVersions() {
   if (type == AB_PD_CMD_TYPE) {
     const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, rec->pdDeviceId);
     const bool membershipAlone = cmd == AB_PD_GET_INFO && unread != AB_SUCCESS &&
+                                 !PdKeptUnread(&ctrl->pdInfo, rec->pdDeviceId) &&
                                  GetPdMembershipReadStatus(&ctrl->pdInfo, rec->pdDeviceId) == unread;
     if (unread != AB_SUCCESS && !membershipAlone) {
       DebugLog("ProcessLibCommandIR3: device %d could not be read, rval 0x%x\n", rec->pdDeviceId, unread);

@@ -434,24 +434,40 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
     DebugLog("GetAllLdVpd83: No config present\n");
     return AB_ERR_INVALID_PARAM;
   }
-  uint32_t rc = AB_SUCCESS;
-  for (uint32_t i = 0; i < lds->count && i < 256; ++i) {
-    if (!LdListTargetKnown(lds->ld[i])) continue;
-    const uint8_t target = lds->ld[i].targetId;
-    uint16_t handle = 0;
-    rc = GetVolDevHandleByTargetId(ctrlId, 1, target, &handle, 1);
-    if (rc != AB_SUCCESS) continue;
-    PageRead<Mpi2RaidVolPage1> p1(ctrlId, kMpi2PageTypeRaidVolume, 0, 1, kMpi2PgadForm1 | handle);
-    rc = p1.rc;
-    if (!p1.ok()) continue;
+  // Every listed volume keeps its place, in the list's order. One whose
+  // target id the list could not read (kIrTargetUnread), or whose handle or
+  // RAID Volume Page 1 cannot be read, is marked (kLdWwidUnread) and the
+  // answer fails with the first failure's status: the list's, else the
+  // first volume's.
+  uint32_t failed = listed;
+  const uint32_t count = std::min<uint32_t>(lds->count, 256);
+  for (uint32_t i = 0; i < count; ++i) {
     AB_LD_WWID_S &e = list->entry[list->count++];
+    if (!LdListTargetKnown(lds->ld[i])) {
+      e.targetId = kIrTargetUnread;
+      e.unread = kLdWwidUnread;
+      continue;
+    }
+    const uint8_t target = lds->ld[i].targetId;
     e.targetId = target;
-    e.wwid = p1.page().WWID;
-    DebugLog("\nVol Page 1 dump VolId %d\n", target);
-    DebugHexDump("Raid Voume page 1 dump:", p1.data, sizeof(Mpi2RaidVolPage1));
-    DebugLog("GetAllLdVpd83: ctrlId %d, targetId %d\n", ctrlId, target);
+    uint16_t handle = 0;
+    uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, target, &handle, 1);
+    if (rc == AB_SUCCESS) {
+      PageRead<Mpi2RaidVolPage1> p1(ctrlId, kMpi2PageTypeRaidVolume, 0, 1, kMpi2PgadForm1 | handle);
+      rc = p1.rc;
+      if (p1.ok()) {
+        e.wwid = p1.page().WWID;
+        DebugLog("\nVol Page 1 dump VolId %d\n", target);
+        DebugHexDump("Raid Voume page 1 dump:", p1.data, sizeof(Mpi2RaidVolPage1));
+        DebugLog("GetAllLdVpd83: ctrlId %d, targetId %d\n", ctrlId, target);
+        continue;
+      }
+    }
+    DebugLog("GetAllLdVpd83: the WWID of target id %d could not be read, rval 0x%x\n", static_cast<int>(target), rc);
+    e.unread = kLdWwidUnread;
+    if (failed == AB_SUCCESS) failed = rc;
   }
-  return listed != AB_SUCCESS ? listed : rc;
+  return failed;
 }
 
 [[nodiscard]] uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map) {
@@ -508,13 +524,23 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
   auto *map = static_cast<AB_OS_DRIVE_DIST_S *>(rec->pData);
   std::memset(map, 0, sizeof *map);
   auto list = std::make_unique<AB_LD_WWID_LIST_S>();
-  if (GetAllLdVpd83(rec->ctrlId, list.get()) != AB_SUCCESS || list->count == 0) return AB_SUCCESS;
-  uint32_t rc = vmware_GetOSDriveFunc(rec->ctrlId, list.get(), map);
+  const uint32_t listed = GetAllLdVpd83(rec->ctrlId, list.get());
+  // No volume: the map is empty. Volumes that cannot be listed are no
+  // empty map: the answer is the list's failure.
+  if (list->count == 0) return listed == AB_ERR_INVALID_PARAM ? AB_SUCCESS : listed;
+  // A list read in part maps the volumes it names; the map fails with the
+  // list's status all the same.
+  auto named = std::make_unique<AB_LD_WWID_LIST_S>();
+  std::memset(named.get(), 0, sizeof *named);
+  for (uint32_t i = 0; i < list->count && i < 256; ++i)
+    if (!(list->entry[i].unread & kLdWwidUnread)) named->entry[named->count++] = list->entry[i];
+  if (named->count == 0) return listed;
+  uint32_t rc = vmware_GetOSDriveFunc(rec->ctrlId, named.get(), map);
   if (rc == kIrErrOsMap) {
     Sleep(1000);
-    rc = vmware_GetOSDriveFunc(rec->ctrlId, list.get(), map);
+    rc = vmware_GetOSDriveFunc(rec->ctrlId, named.get(), map);
   }
-  return rc;
+  return listed != AB_SUCCESS ? listed : rc;
 }
 
 }  // namespace ir

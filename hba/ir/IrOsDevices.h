@@ -43,7 +43,8 @@ namespace ir {
 struct AB_LD_WWID_S {
   uint32_t targetId;
   uint64_t wwid;
-  uint8_t reserved12[88];
+  uint8_t unread;  // kLdWwidUnread: the WWID (or the target id) could not be read
+  uint8_t reserved13[87];
 };
 struct AB_LD_WWID_LIST_S {
   uint32_t count;
@@ -52,6 +53,7 @@ struct AB_LD_WWID_LIST_S {
 #pragma pack(pop)
 static_assert(sizeof(AB_LD_WWID_S) == 100);
 static_assert(sizeof(AB_LD_WWID_LIST_S) == 25604);
+inline constexpr uint8_t kLdWwidUnread = 0x01;
 inline constexpr uint32_t kIrErrOsMap = 0x801C;  // fewer OS devices than volumes
 [[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list);
 // The OS devices of the listed volumes of the controller, matched by the

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ambrisol/AbConfigRecords.h"
 #include "hwsim/Json.h"
 #include "hba/ir/IrCacheUpdate.h"
+#include "hba/ir/IrOsDevices.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
@@ -158,6 +160,116 @@ TEST_F(IrOsDevices, ADriveWhoseMembershipIsUnreadIsNoDriveOutsideVolumes) {
       EXPECT_EQ(driveMap().count, whole.size()) << r.what;
     });
   }
+}
+
+// Three volumes: the default mirror (handle 0x1FF), a mirror (0x1FE) and a
+// one-drive stripe (0x1FD) of the free drives.
+nlohmann::json threeVolumes() {
+  nlohmann::json f = defaultFixture();
+  nlohmann::json &a = f["adapters"][0];
+  a["raid"]["maxVolumes"] = 3;
+  a["physDisks"].push_back({{"num", 3}, {"drive", 24}});
+  a["physDisks"].push_back({{"num", 4}, {"drive", 25}});
+  a["physDisks"].push_back({{"num", 5}, {"drive", 26}});
+  a["volumes"].push_back({{"handle", "0x01FE"}, {"type", "RAID1"}, {"name", "data"}, {"members", {3, 4}}, {"settings", 2}});
+  a["volumes"].push_back({{"handle", "0x01FD"}, {"type", "RAID0"}, {"name", "scratch"}, {"members", {5}}});
+  return f;
+}
+
+std::vector<uint32_t> mappedIds(const AB_OS_DRIVE_DIST_S &map) {
+  std::vector<uint32_t> ids;
+  for (uint32_t i = 0; i < map.count; ++i) ids.push_back(map.entry[i].id);
+  return ids;
+}
+
+// The WWIDs of every volume: a volume whose RAID Volume Page 1 cannot be
+// read keeps its place and target id, its WWID marked unread, the volumes
+// after it are read still, and the list fails with the page's status. The
+// volumes' OS devices (CTRL/12) are those of the volumes named, and the map
+// fails with the same status. Read again, every volume is there.
+TEST_F(IrOsDevices, VolumeWwidsKeepEveryPlace) {
+  struct Row {
+    const char *what;
+    const char *address;  // the failing page's, nullptr none
+    int failing;          // the volume's place in the list, -1 none
+    uint32_t status;
+  } rows[] = {
+      {"the first volume", "0x100001FF", 0, 0x4004},
+      {"the middle volume", "0x100001FE", 1, 0x4004},
+      {"the last volume", "0x100001FD", 2, 0x4004},
+      {"no volume", nullptr, -1, 0},
+  };
+  useFixture(threeVolumes());
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      auto all = std::make_unique<ir::AB_LD_WWID_LIST_S>();
+      ASSERT_EQ(ir::GetAllLdVpd83(kIr, all.get()), 0u) << r.what;
+      ASSERT_EQ(all->count, 3u) << r.what;
+      // (the list is packed: its values are read by copy)
+      auto wwid = [](const ir::AB_LD_WWID_S &e) -> uint64_t { return e.wwid; };
+      auto targetOf = [](const ir::AB_LD_WWID_S &e) -> uint32_t { return e.targetId; };
+      for (uint32_t i = 0; i < all->count; ++i) {
+        EXPECT_NE(wwid(all->entry[i]), 0u) << r.what << ", entry " << i;
+        EXPECT_EQ(all->entry[i].unread, 0) << r.what << ", entry " << i;
+      }
+      Cmd wholeMap(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+      ASSERT_EQ(wholeMap.send(), 0) << r.what;
+      const std::vector<uint32_t> whole = mappedIds(wholeMap.as<AB_OS_DRIVE_DIST_S>());
+      ASSERT_EQ(whole.size(), 3u) << r.what;
+      const uint32_t target = targetOf(all->entry[r.failing < 0 ? 0 : r.failing]);
+      auto fail = [&] {
+        if (r.address)
+          hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.1"}, {"action", 1},
+                    {"address", r.address}, {"iocStatus", "0x0004"}});
+      };
+
+      fail();
+      clearLog();
+      auto list = std::make_unique<ir::AB_LD_WWID_LIST_S>();
+      EXPECT_EQ(ir::GetAllLdVpd83(kIr, list.get()), r.status) << r.what;
+      ASSERT_EQ(list->count, 3u) << r.what << ": every volume keeps its place";
+      for (uint32_t i = 0; i < list->count; ++i) {
+        const bool failed = static_cast<int>(i) == r.failing;
+        EXPECT_EQ(targetOf(list->entry[i]), targetOf(all->entry[i])) << r.what << ", entry " << i;
+        EXPECT_EQ(wwid(list->entry[i]), failed ? 0u : wwid(all->entry[i])) << r.what << ", entry " << i;
+        EXPECT_EQ(list->entry[i].unread, failed ? ir::kLdWwidUnread : 0) << r.what << ", entry " << i;
+      }
+      EXPECT_EQ(logCount("GetAllLdVpd83: the WWID of target id " + std::to_string(target) +
+                         " could not be read, rval 0x4004\n"),
+                r.failing < 0 ? 0u : 1u)
+          << r.what;
+
+      fail();
+      Cmd map(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+      EXPECT_EQ(static_cast<uint32_t>(map.send()), r.status) << r.what;
+      std::vector<uint32_t> rest;
+      for (uint32_t id : whole)
+        if (r.failing < 0 || id != target) rest.push_back(id);
+      EXPECT_EQ(mappedIds(map.as<AB_OS_DRIVE_DIST_S>()), rest) << r.what;
+
+      auto again = std::make_unique<ir::AB_LD_WWID_LIST_S>();
+      EXPECT_EQ(ir::GetAllLdVpd83(kIr, again.get()), 0u) << r.what;
+      EXPECT_EQ(std::memcmp(again.get(), all.get(), sizeof *all), 0) << r.what;
+    });
+  }
+}
+
+// Volumes that cannot be listed (the configuration page) are no adapter
+// without volumes: the map of their OS devices fails with the page's
+// status, empty.
+TEST_F(IrOsDevices, VolumeMapOfAListThatCannotBeReadFails) {
+  fresh([&] {
+    init();
+    hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"}});
+    Cmd c(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+    EXPECT_EQ(c.send(), 0x4004);
+    EXPECT_EQ(c.as<AB_OS_DRIVE_DIST_S>().count, 0u);
+    Cmd again(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+    EXPECT_EQ(again.send(), 0);
+    EXPECT_EQ(again.as<AB_OS_DRIVE_DIST_S>().count, 1u);
+  });
 }
 
 TEST_F(IrOsDevices, VolumesHaveOsDevicesWithTheirPartitionTables) {

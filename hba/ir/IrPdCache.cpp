@@ -187,6 +187,15 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
   });
 }
 
+[[nodiscard]] bool PdKeptUnread(CABIRPDInfo *c, uint16_t deviceId) {
+  return UnderReadAccess([&] {
+    const uint32_t count = std::min<uint32_t>(c->m_count, kIrMaxPds);
+    for (uint32_t i = 0; i < count; ++i)
+      if (holdsDevice(c->m_irPdInfo[i]) && c->m_irPdInfo[i].deviceId == deviceId) return c->m_keptUnread[i];
+    return false;
+  });
+}
+
 [[nodiscard]] uint32_t GetPdPathsReadStatus(CABIRPDInfo *c, uint16_t deviceId) {
   return UnderReadAccess([&] {
     return hba::RecordStatus(c->m_irPdInfo, c->m_pathsReadStatus, std::min<uint32_t>(c->m_count, kIrMaxPds),
@@ -217,6 +226,7 @@ void ResetPdInfo(CABIRPDInfo *c) {
     c->m_membershipReadStatus[i] = AB_SUCCESS;
     c->m_pathsReadStatus[i] = AB_SUCCESS;
     c->m_stateReadStatus[i] = AB_SUCCESS;
+    c->m_keptUnread[i] = false;
     AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
     r.devHandle = r.targetId = r.volumeTargetId = r.enclDeviceId = kNoDevice;
     r.partnerTargetId = r.partnerEnclDeviceId = kNoDevice;
@@ -242,6 +252,7 @@ void InitPrivateCopy(CABIRPDInfo *copy) {
   std::memset(copy->m_membershipReadStatus, 0, sizeof copy->m_membershipReadStatus);
   std::memset(copy->m_pathsReadStatus, 0, sizeof copy->m_pathsReadStatus);
   std::memset(copy->m_stateReadStatus, 0, sizeof copy->m_stateReadStatus);
+  std::memset(copy->m_keptUnread, 0, sizeof copy->m_keptUnread);
   std::memset(copy->fwRevisions, 0, sizeof copy->fwRevisions);
   copy->fwRevisionCount = 0;
 }
@@ -257,6 +268,7 @@ void CopyPdInfo(CABIRPDInfo *copy, const CABIRPDInfo *src) {
     std::memcpy(copy->m_membershipReadStatus, src->m_membershipReadStatus, sizeof copy->m_membershipReadStatus);
     std::memcpy(copy->m_pathsReadStatus, src->m_pathsReadStatus, sizeof copy->m_pathsReadStatus);
     std::memcpy(copy->m_stateReadStatus, src->m_stateReadStatus, sizeof copy->m_stateReadStatus);
+    std::memcpy(copy->m_keptUnread, src->m_keptUnread, sizeof copy->m_keptUnread);
   });
 }
 

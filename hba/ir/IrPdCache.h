@@ -69,6 +69,11 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
 // cache could not read when it entered the drive (m_membershipReadStatus),
 // 0 when it was read or the device is not in the cache.
 [[nodiscard]] uint32_t GetPdMembershipReadStatus(CABIRPDInfo *c, uint16_t deviceId);
+// Under read access: whether the cache kept the device's record unread as
+// a whole (m_keptUnread: a read that enters it failed before its
+// membership, whose status is that read's). False for a device entered
+// read, or read but for some of its values, and for one not in the cache.
+[[nodiscard]] bool PdKeptUnread(CABIRPDInfo *c, uint16_t deviceId);
 // Under read access: the status of the member's or spare's RAID Physical
 // Disk Page 1 (its paths) that the cache could not read when it entered
 // the drive (m_pathsReadStatus), 0 when it was read or the device is not in

@@ -120,7 +120,9 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   // it; but one whose membership alone it could not read is, as one whose
   // membership cannot be read here (below).
   const uint32_t cachedMembership = GetPdMembershipReadStatus(&ctrl->pdInfo, deviceId);
-  if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, deviceId); unread != cachedMembership) return unread;
+  if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, deviceId);
+      unread != cachedMembership || (unread != AB_SUCCESS && PdKeptUnread(&ctrl->pdInfo, deviceId)))
+    return unread;
   const AB_IR_PD_INFO_S *found = GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId);
   if (!found) return kIrErrNoSuchDevice;
   const AB_IR_PD_INFO_S pd = *found;  // the cache may be rebuilt meanwhile

@@ -40,6 +40,7 @@ void CABIRPDInfo::Reset() {
     m_membershipReadStatus[i] = AB_SUCCESS;
     m_pathsReadStatus[i] = AB_SUCCESS;
     m_stateReadStatus[i] = AB_SUCCESS;
+    m_keptUnread[i] = false;
   }
   for (auto &p : enclosureStatus) p = nullptr;
   std::memset(fwRevisions, 0, sizeof fwRevisions);

@@ -97,7 +97,9 @@ struct CABIRPDInfo {
   // membership and what rests on it (volume, spare number, their pages); it
   // is held unread in m_readStatus with this status all the same, so that
   // a command resting on its membership answers it, while the drive's
-  // information shows the rest with its state marked unread.
+  // information shows the rest with its state marked unread. A record kept
+  // unread as a whole (m_keptUnread) has the status of its failed read here
+  // too: its membership is not read either.
   uint32_t m_membershipReadStatus[kIrMaxPds];
   // By record: the status of the member's or spare's RAID Physical Disk
   // Page 1 (its paths: pathBits, and the addresses of its broken paths)
@@ -106,6 +108,12 @@ struct CABIRPDInfo {
   // no disk number). The values resting on a page not read are not known.
   uint32_t m_pathsReadStatus[kIrMaxPds];
   uint32_t m_stateReadStatus[kIrMaxPds];
+  // By record: true when a read that enters the device failed before its
+  // membership was read (m_readStatus holds that read's status, which is
+  // the membership's too): only its place and what the walk gave are known.
+  // False for a record read whole or but for its membership, type, paths
+  // or state.
+  bool m_keptUnread[kIrMaxPds];
 
   // Empties both lists, the enclosure-status pointers and the revisions.
   void Reset();
