@@ -22,6 +22,7 @@ struct OperationBit {
   int bit;
   bool needsPi;
   std::uint32_t read = kQdxCtrlInfoReads;  // the library's read behind the bit (QdxCtrlInfoRead)
+  std::uint32_t alsoRead = kQdxCtrlInfoReads;  // a second read the bit rests on, made after the first
 };
 
 struct FixedDefault {
@@ -32,7 +33,8 @@ struct FixedDefault {
 
 // Supported adapter operations: label, byte, bit, needs PI, the read behind
 // the bit where the library builds it from one (manufacturing page 7 gives
-// the receptacles, IOC page 6 the RAID limits that allow expansion and PI).
+// the receptacles, IOC page 6 the RAID limits that allow expansion and PI,
+// and manufacturing page 10 then whether they are allowed).
 constexpr OperationBit kOperationBits[] = {
     {"Alarm Control", 1504, 5, false},
     {"Cluster Support", 1504, 6, false},
@@ -47,13 +49,13 @@ constexpr OperationBit kOperationBits[] = {
     {"Support Multipath", 1507, 0, false},
     {"Support Security", 1507, 2, false},
     {"Support Config Page Model", 1507, 3, false},
-    {"Support the OCE without adding drives", 1507, 4, false, kQdxReadIocPage6},
+    {"Support the OCE without adding drives", 1507, 4, false, kQdxReadIocPage6, kQdxReadManPage10},
     {"support EKM", 1507, 5, false},
     {"Snapshot Enabled", 1507, 6, false},
-    {"Support PI", 1956, 0, false, kQdxReadIocPage6},
-    {"Support LDPI Type1", 1956, 1, true, kQdxReadIocPage6},
-    {"Support LDPI Type2", 1956, 2, true, kQdxReadIocPage6},
-    {"Support LDPI Type3", 1956, 3, true, kQdxReadIocPage6},
+    {"Support PI", 1956, 0, false, kQdxReadIocPage6, kQdxReadManPage10},
+    {"Support LDPI Type1", 1956, 1, true, kQdxReadIocPage6, kQdxReadManPage10},
+    {"Support LDPI Type2", 1956, 2, true, kQdxReadIocPage6, kQdxReadManPage10},
+    {"Support LDPI Type3", 1956, 3, true, kQdxReadIocPage6, kQdxReadManPage10},
     {"Support Shield State", 1956, 5, false},
     {"Support Set Link Speed", 1957, 1, false},
     {"Support JBOD", 1957, 3, false},
@@ -139,8 +141,10 @@ void addItPolicyRow(const std::string& label, const std::string& current, const 
   // stand, so marked, where PI support itself is unread.
   CtrlInfoReads reads(info.data());
   for (const OperationBit& op : kOperationBits) {
-    if (op.needsPi && !pi && ctrlInfoReadStatus(info.data(), op.read) == 0) continue;
-    reads.text(out, op.label, op.read, yesNo(bit(info, op.byte, op.bit)));
+    // The first read that failed is the one named.
+    const std::uint32_t read = ctrlInfoReadStatus(info.data(), op.read) == 0 ? op.alsoRead : op.read;
+    if (op.needsPi && !pi && ctrlInfoReadStatus(info.data(), read) == 0) continue;
+    reads.text(out, op.label, read, yesNo(bit(info, op.byte, op.bit)));
   }
   return reads.first();
 }

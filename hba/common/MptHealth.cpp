@@ -40,11 +40,17 @@ constexpr uint32_t kUnknown = 6 - 1;  // counter of status code 6
   if (rc != AB_SUCCESS) {
     MptLog(L, kMptLogFail, "GetCtrlHealth: GetCtrlInfoFunc failed, rval 0x%x\n", rc);
     failed = rc;
-  } else if (info->readStatus[kQdxReadIocPage6] != AB_SUCCESS) {
-    // The volume counts and the failed members rest on the RAID limits:
-    // unread, they are no healthy zero.
-    failed = info->readStatus[kQdxReadIocPage6];
-    MptLog(L, kMptLogFail, "GetCtrlHealth: the RAID limits could not be read, rval 0x%x\n", failed);
+  } else if (info->readStatus[kQdxReadIocPage6] != AB_SUCCESS ||
+             info->readStatus[kQdxReadRaidVolumePages] != AB_SUCCESS) {
+    // The volume counts and the failed members rest on the RAID limits and
+    // on each volume's page: unread, they are no healthy zero nor a count
+    // short of the volumes that could not be read.
+    const bool limits = info->readStatus[kQdxReadIocPage6] != AB_SUCCESS;
+    failed = limits ? info->readStatus[kQdxReadIocPage6] : info->readStatus[kQdxReadRaidVolumePages];
+    MptLog(L, kMptLogFail,
+           limits ? "GetCtrlHealth: the RAID limits could not be read, rval 0x%x\n"
+                  : "GetCtrlHealth: a RAID volume page could not be read, rval 0x%x\n",
+           failed);
     health->pdPredictiveFailure = info->pdDiskPredFailure;
     health->memUncorrectableErrors = info->memUncorrectableErrors;
   } else {

@@ -71,6 +71,13 @@ uint16_t driveCounts(uint8_t minimum, uint8_t maximum) {
     Page vol(ctrlId, kMpi2PageTypeRaidVolume, 0, sizeof(Mpi2RaidVolPage0), 0, kMpi2PgadForm1 | el.VolDevHandle);
     if (!vol.ok()) {
       DebugLog("GetCtrlInfoFunc: GetVolumePage0 failed rval %d\n", vol.rc);
+      // As for every page buffer, missing memory ends the build.
+      if (vol.rc == AB_ERR_NO_MEMORY) return vol.rc;
+      // A volume the configuration lists but whose page cannot be read is
+      // neither present, degraded nor offline, and its members are unknown:
+      // the counts are short of it, so they are marked with the first such
+      // read's status and the other volumes are still counted.
+      if (info->readStatus[kQdxReadRaidVolumePages] == AB_SUCCESS) info->readStatus[kQdxReadRaidVolumePages] = vol.rc;
       continue;
     }
     const auto &v = vol.as<Mpi2RaidVolPage0>();
@@ -283,7 +290,14 @@ bool IsITController(uint32_t ctrlId) {
       DebugLog("GetCtrlInfoFunc: Memory alloc pMnfPage10 failed\n");
       return AB_ERR_NO_MEMORY;
     }
-    if (man10.ok()) {
+    if (!man10.ok()) {
+      // PI support and the expansion bits rest on the page: unread, they
+      // are no "not supported" nor the defaults; they stay empty, marked
+      // with the read's status.
+      DebugLog("GetCtrlInfoFunc: GetManufacturingPage10 failed rval 0x%x\n", man10.rc);
+      info->readStatus[kQdxReadManPage10] = man10.rc;
+      info->adapterOperations[3] &= static_cast<uint8_t>(~0x12);
+    } else {
       if (man10.bytes()[4] != 0) {
         const uint32_t word = man10.as<Mpi2ManufacturingPage10>().GenericFlags0;
         info->adapterOperations[3] = static_cast<uint8_t>((info->adapterOperations[3] & ~0x12) |

@@ -236,6 +236,87 @@ TEST_F(IrCtrlInfo, UnreadIocPage6IsMarkedAndTheRestIsBuilt) {
   }
 }
 
+// A RAID volume page or manufacturing page 10 that cannot be read leaves
+// unknown what rests on it: the volume counts and failed members short of
+// that volume, or PI support and the expansion bits. Those are marked with
+// the read's status; every other byte of the record is what a clean build
+// gives.
+TEST_F(IrCtrlInfo, UnreadVolumeOrManufacturingPage10IsMarkedAndTheRestIsBuilt) {
+  // A second, degraded volume with a failed member, whose page is the one
+  // failed in the volume rows.
+  nlohmann::json f = defaultFixture();
+  nlohmann::json &a = f["adapters"][0];
+  a["raid"]["maxVolumes"] = 3;
+  a["physDisks"].push_back({{"num", 3}, {"drive", 24}});
+  a["physDisks"].push_back({{"num", 4}, {"drive", 26}, {"state", "Offline"}});
+  a["volumes"].push_back({{"handle", "0x01FD"}, {"type", "RAID1"}, {"name", "second"}, {"members", {3, 4}},
+                          {"state", "Degraded"}});
+  // Page 10 with PI support (bit 0 of byte 13).
+  a["pages"]["manufacturing.10"] = nlohmann::json::parse(R"({"current": [{"offset": 12, "hex": "00030000"}]})");
+  const nlohmann::json volume = {{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"},
+                                 {"address", "0x100001FD"}};
+  // The properties read page 10 first; the record's own read is the second.
+  const nlohmann::json page10 = {{"adapter", 0}, {"function", "0x04"}, {"page", "manufacturing.10"}, {"after", 1}};
+  const struct Row {
+    const char *answer;
+    nlohmann::json hook;
+    uint32_t read, status;
+  } rows[] = {
+      {"volume page, an IOC status", volume, kQdxReadRaidVolumePages, 0x4004},
+      {"volume page, a failed transport", volume, kQdxReadRaidVolumePages, 0x8017},
+      {"page 10, an IOC status", page10, kQdxReadManPage10, 0x4004},
+      {"page 10, a failed transport", page10, kQdxReadManPage10, 0x8017},
+  };
+  useFixture(f);
+  for (const Row &r : rows) {
+    nlohmann::json hook = r.hook;
+    if (r.status == 0x4004) {
+      hook["action"] = 1;
+      hook["iocStatus"] = "0x0004";
+    } else {
+      hook["errno"] = "EIO";
+    }
+    fresh([&] {
+      init();
+      Cmd clean(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+      ASSERT_EQ(clean.send(), 0) << r.answer;
+      const auto &base = clean.as<QdxCtrlInfo>();
+      ASSERT_EQ(base.ldPresent, 2) << "the fixture's two volumes";
+      ASSERT_EQ(base.ldDegraded, 1);
+      ASSERT_EQ(base.pdDiskFailed, 1);
+      ASSERT_EQ(base.adapterOperations[3] & 0x10, 0x10) << "expansion without drives";
+      ASSERT_EQ(base.adapterOperations2[0] & 1, 1) << "PI support";
+      for (uint32_t read = 0; read < kQdxCtrlInfoReads; ++read) ASSERT_EQ(base.readStatus[read], 0u) << read;
+
+      // The clean record with what the failed read leaves.
+      QdxCtrlInfo want;
+      std::memcpy(&want, &base, sizeof want);
+      want.readStatus[r.read] = r.status;
+      if (r.read == kQdxReadRaidVolumePages) {
+        // The second volume is not counted, nor its failed member.
+        want.ldPresent = 1;
+        want.ldDegraded = 0;
+        want.pdDiskFailed = 0;
+      } else {
+        want.adapterOperations[3] &= static_cast<uint8_t>(~0x12);
+        want.adapterOperations2[0] &= static_cast<uint8_t>(~1);
+      }
+
+      hookOnce(hook);
+      Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+      ASSERT_EQ(c.send(), 0) << r.answer << ": the record is built";
+      const auto *got = reinterpret_cast<const uint8_t *>(&c.as<QdxCtrlInfo>());
+      const auto *expected = reinterpret_cast<const uint8_t *>(&want);
+      for (size_t i = 0; i < sizeof want; ++i) ASSERT_EQ(got[i], expected[i]) << r.answer << ": byte " << i;
+
+      // The next build reads the page again.
+      Cmd again(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+      ASSERT_EQ(again.send(), 0) << r.answer;
+      EXPECT_EQ(std::memcmp(again.data.data(), clean.data.data(), sizeof(QdxCtrlInfo)), 0) << r.answer;
+    });
+  }
+}
+
 TEST_F(IrCtrlInfo, RecordAndBufferErrors) {
   fresh([&] {
     init();

@@ -469,6 +469,24 @@ TEST_F(IrEnclMonitor, HealthWithTheRaidLimitsUnread) {
   });
 }
 
+// So do they on each volume's page: with the one volume's page unread the
+// count is no healthy zero either.
+TEST_F(IrEnclMonitor, HealthWithAVolumePageUnread) {
+  fresh([&] {
+    init();
+    hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1}, {"iocStatus", "0x0004"}});
+    Cmd h(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+    EXPECT_EQ(h.send(), 0x4004);
+    const auto &got = h.as<AB_CTRL_HEALTH_S>();
+    EXPECT_EQ(got.ldOptimal + got.ldDegraded + got.ldOffline, 0) << "no volume counted";
+    EXPECT_EQ(got.pdFailed, 0);
+    EXPECT_EQ(got.pdGood, 6) << "six disks";
+    EXPECT_EQ(got.enclCount, 1);
+    ASSERT_EQ(h.send(), 0) << "read again";
+    EXPECT_EQ(got.ldOptimal + got.ldDegraded + got.ldOffline, 1) << "one volume";
+  });
+}
+
 TEST_F(IrEnclMonitor, CommunicationPortsLostAndRestored) {
   ASSERT_TRUE(hwsim::control::editState(
       [](nlohmann::json &s) {

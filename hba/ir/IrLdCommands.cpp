@@ -509,6 +509,8 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   if (rc != AB_SUCCESS) return rc;
   // Whether expansion is allowed rests on IOC page 6: unread, it is no "not allowed".
   if ((rc = info->readStatus[kQdxReadIocPage6]) != AB_SUCCESS) return rc;
+  // So it does on manufacturing page 10.
+  if ((rc = info->readStatus[kQdxReadManPage10]) != AB_SUCCESS) return rc;
   if (!(info->adapterOperations[3] & 0x10)) {
     DebugLog("OCE is not allowed on the controller\n");
     return AB_ERR_INVALID_PARAM;

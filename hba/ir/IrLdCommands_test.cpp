@@ -494,6 +494,15 @@ TEST_F(IrLdCommands, ReconstructionStartsAndIsReported) {
     EXPECT_EQ(unread.send(), 0x4004);
     EXPECT_FALSE(logged("OCE is not allowed on the controller\n"));
     EXPECT_TRUE(changes(journal()).empty());
+    // So it does on manufacturing page 10 (the record's own read, after the
+    // properties').
+    hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "manufacturing.10"}, {"after", 1}, {"action", 1},
+              {"iocStatus", "0x0004"}});
+    Cmd page10Unread(AB_LD_CMD_TYPE, 12, kIr, 136);
+    page10Unread.data[0] = 0;
+    EXPECT_EQ(page10Unread.send(), 0x4004);
+    EXPECT_FALSE(logged("OCE is not allowed on the controller\n"));
+    EXPECT_TRUE(changes(journal()).empty());
     Cmd grow(AB_LD_CMD_TYPE, 12, kIr, 136);
     grow.data[0] = 0;
     ASSERT_EQ(grow.send(), 0);

@@ -248,6 +248,8 @@ enum QdxCtrlInfoRead : uint32_t {
   kQdxReadManPage7,         // receptacles
   kQdxReadSasConnections,   // device ports (the adapter's PHYs, read at discovery)
   kQdxReadIocPage6,         // the RAID limits and counts, the RAID levels and the operations they allow
+  kQdxReadRaidVolumePages,  // the volume counts by state and the failed members (RAID volume page 0 of each volume)
+  kQdxReadManPage10,        // PI support and the expansion operations it allows
   kQdxCtrlInfoReads
 };
 
