@@ -3186,4 +3186,6 @@ bool keepsHookedJudgement(const Judgement& hooked, const Judgement& alone, bool 
          (caseUnnamed && pinsMet && !gives(alone, Outcome::kF9));
 }
 
+bool caseHooksHeld(const CasePins& pins, bool met) { return pins.pinned && !pins.pins.empty() && met; }
+
 }  // namespace sweep

@@ -1398,6 +1398,44 @@ TEST(SweepJudge, AMovedRunKeepsItsJudgementWithTheCasesHooks) {
   }
 }
 
+// The case's own failure named no more with the case's hooks, and named
+// alone: kept only where some hook of the case's was pinned and every pin
+// met. A run of a case with no pins that moved what its hooks met moved
+// the case's failure (a controller not read at all sends none of the
+// case's requests).
+TEST(SweepJudge, TheCasesFailureNamedNoMoreIsKeptOnlyWherePinsHeld) {
+  sweep::Judgement hooked;
+  hooked.outcome = Outcome::kF9;
+  hooked.diff = {"withheld past the read: the case's own failure, met as in the baseline, named no more: TESSMAR3: "
+                 "failure getting device info; dev Index = 1, ZOLLIB Status = 0x00000001"};
+  sweep::Judgement alone;
+  alone.outcome = Outcome::kNamed;
+  const json pin = {{"adapter", 0}, {"function", "0x16"}, {"command", "0x25"}, {"count", 1}, {"iocStatus", "0x0004"}};
+  auto pinsOf = [](bool pinned, std::vector<json> pins) {
+    sweep::CasePins p;
+    p.pinned = pinned;
+    p.pins = std::move(pins);
+    p.hooks = json::array();
+    for (const json& h : p.pins) p.hooks.push_back(h);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    sweep::CasePins pins;
+    bool met, kept;
+  } cases[] = {
+      {"no counted hook of the case's", pinsOf(false, {}), true, false},
+      {"counted hooks, none met in the baseline", pinsOf(true, {}), true, false},
+      {"a pin, met as in the baseline", pinsOf(true, {pin}), true, true},
+      {"a pin, met elsewhere", pinsOf(true, {pin}), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sweep::caseHooksHeld(c.pins, c.met), c.kept);
+    EXPECT_EQ(sweep::keepsHookedJudgement(hooked, alone, sweep::caseHooksHeld(c.pins, c.met)), c.kept);
+  }
+}
+
 TEST(SweepJudge, TwoRunsWithoutAFailureTellWhatIsNotJudged) {
   const sweep::Observed a = observed(0, "x\n", {{"/lock/holder", "101"}, {"/x", "1"}}, {"c1"});
   struct Case {
