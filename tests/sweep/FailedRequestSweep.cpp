@@ -663,7 +663,7 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& 
                                 {"diff", j.diff}};
     const sweep::Judgement hooked = j;
     j = judged(*bare, loaded.bareJournal, step, hook, putBack, change, alone);
-    if (sweep::keepsHookedJudgement(hooked, j, !pinsMissed)) {
+    if (sweep::keepsHookedJudgement(hooked, j, sweep::caseHooksHeld(loaded.pins, !pinsMissed))) {
       result["caseHooksMoved"]["kept"] = true;
       j = hooked;
     } else {

@@ -2316,6 +2316,46 @@ bool sameFailingLine(const std::vector<std::string>& runLines, const std::string
   });
 }
 
+// The device handle whose place a failed request asks for: a device page
+// read by handle (page address form 2) or a command sent to a device's
+// handle; -1 for none.
+long long handleAsked(const json& hook) {
+  uint64_t v = 0;
+  if (!hook.is_object()) return -1;
+  if (hook.contains("devHandle") && number(hook["devHandle"], &v)) return static_cast<long long>(v & 0xFFFF);
+  if (hook.contains("address") && number(hook["address"], &v) && (v >> 28) == 0x2)
+    return static_cast<long long>(v & 0xFFFF);
+  return -1;
+}
+
+// Whether the run names the failure a baseline's line names for the drive
+// at a place ("... of the drive at Enclosure#/Slot# = 2:2; ZOLLIB Status =
+// 0x00000001") for the drive of the device handle whose place the run's
+// failed request could not read ("... of the drive of device handle 23,
+// whose place could not be read; ZOLLIB Status = 0x00000001"): the same
+// words before the place and, from it on, the same status; and as many
+// such lines in the run as the baseline's of those words the run no longer
+// prints (the handle stands for one place only).
+bool placeUnreadNamed(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
+                      const std::string& line, const json& hook) {
+  const long long handle = handleAsked(hook);
+  if (handle < 0) return false;
+  static const std::regex placed(R"(^(.*) at Enclosure#/Slot# = \d+:\d+(;.*)$)");
+  static const std::regex status(R"(\bstatus\W{0,4}(0x)?[0-9a-f]+\b)", std::regex::icase);
+  std::smatch m;
+  if (!std::regex_match(line, m, placed) || !std::regex_search(m[2].first, m[2].second, status)) return false;
+  const std::string before = m[1].str(), rest = m[2].str();
+  const std::string unplaced = before + " of device handle " + std::to_string(handle) + ", whose place could not be read" + rest;
+  const auto named = std::count(runLines.begin(), runLines.end(), unplaced);
+  if (named == 0) return false;
+  const std::set<std::string> run(runLines.begin(), runLines.end());
+  const auto gone = std::count_if(baseLines.begin(), baseLines.end(), [&](const std::string& b) {
+    std::smatch o;
+    return std::regex_match(b, o, placed) && o[1].str() == before && o[2].str() == rest && !run.count(b);
+  });
+  return gone == named;
+}
+
 // Whether a line of the run names a controller unread as a whole (the
 // controller-unread table: "Controller 3 could not be read") that `line`
 // names failing ("Failed to get the model of controller 3"), or whose row
@@ -2659,7 +2699,8 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
     for (const std::string& l : baseLines)
       if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
           !objectUnreadWhole(runLines, l) && !(stillNamedElsewhere && unreadValue(l)) &&
-          !controllerNamedUnread(runLines, l) && !givenWay.count(l) &&
+          !controllerNamedUnread(runLines, l) && !placeUnreadNamed(baseLines, runLines, l, facts.hook) &&
+          !givenWay.count(l) &&
           !descriptionTakenByTheRun(baseLines, runLines, l, statusForms(facts.hook, facts.program)))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
@@ -3140,6 +3181,26 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // of the run's or was answered when sent again (nothing of it lost).
   std::set<int> wanted = failureExits(facts.hook, facts.program);
   for (int e : failureExits(facts.putBack, facts.program)) wanted.insert(e);
+  // Under the step's file size limit the simulator may not write the run's
+  // state (its own line on standard error says so): it answers the request
+  // it could not record as a failed driver call, and that is the failure
+  // the program received where a line of the run names the failed call's
+  // status for that request.
+  if (facts.fileSizeLimit >= 0 && facts.hook.is_object()) {
+    const std::vector<std::string> errLines = linesOf(run.err);
+    if (std::any_of(errLines.begin(), errLines.end(), simulatorCouldNotWriteState)) {
+      json failedCall = facts.hook;
+      for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"})
+        failedCall.erase(m);
+      failedCall["errno"] = "EIO";
+      const std::string callForms = statusForms(failedCall, facts.program);
+      const bool callNamed = std::any_of(runLines.begin(), runLines.end(), [&](const std::string& l) {
+        return texts().readFailure.findsStatus(l, callForms);
+      });
+      if (callNamed)
+        for (int e : failureExits(failedCall, facts.program)) wanted.insert(e);
+    }
+  }
   const auto firstNamedKept = [&] {
     const bool sweepsNamed = std::any_of(newLines.begin(), newLines.end(), [&](const std::string& l) {
       return texts().readFailure.findsStatus(l, forms);
@@ -3185,5 +3246,7 @@ bool keepsHookedJudgement(const Judgement& hooked, const Judgement& alone, bool 
   return (gives(hooked, Outcome::kF5) && !gives(alone, Outcome::kF5)) ||
          (caseUnnamed && pinsMet && !gives(alone, Outcome::kF9));
 }
+
+bool caseHooksHeld(const CasePins& pins, bool met) { return pins.pinned && !pins.pins.empty() && met; }
 
 }  // namespace sweep

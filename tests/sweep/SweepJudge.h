@@ -417,10 +417,18 @@ Judgement judge(const Baseline& baseline, const Observed& run, bool fired, bool 
 // fault whichever failure it follows (F5 hooked, none alone), and so is
 // the case's own failure named no more (F9 hooked for it, none alone),
 // but only where the case's pinned hooks met what they met in the baseline
-// (`pinsMet`; true where none is pinned): a pin met elsewhere moved the
+// (`pinsMet`, as caseHooksHeld gives it): a pin met elsewhere moved the
 // case's failure, and the baseline's line for it names another failure
 // than the run's.
 bool keepsHookedJudgement(const Judgement& hooked, const Judgement& alone, bool pinsMet);
+
+// Whether the case's own hooks are known to have met in a run what they
+// met in the baseline: some hook was pinned and every pin met (`met`, as
+// pinsMet gives it). Where none is pinned (no counted hook of the case's,
+// or none met anything in the baseline), a run that moved what the case's
+// hooks met (caseFailureMoved) moved the case's failure: it is not known
+// to be met as in the baseline.
+bool caseHooksHeld(const CasePins& pins, bool met);
 
 }  // namespace sweep
 

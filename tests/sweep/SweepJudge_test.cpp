@@ -1398,6 +1398,44 @@ TEST(SweepJudge, AMovedRunKeepsItsJudgementWithTheCasesHooks) {
   }
 }
 
+// The case's own failure named no more with the case's hooks, and named
+// alone: kept only where some hook of the case's was pinned and every pin
+// met. A run of a case with no pins that moved what its hooks met moved
+// the case's failure (a controller not read at all sends none of the
+// case's requests).
+TEST(SweepJudge, TheCasesFailureNamedNoMoreIsKeptOnlyWherePinsHeld) {
+  sweep::Judgement hooked;
+  hooked.outcome = Outcome::kF9;
+  hooked.diff = {"withheld past the read: the case's own failure, met as in the baseline, named no more: TESSMAR3: "
+                 "failure getting device info; dev Index = 1, ZOLLIB Status = 0x00000001"};
+  sweep::Judgement alone;
+  alone.outcome = Outcome::kNamed;
+  const json pin = {{"adapter", 0}, {"function", "0x16"}, {"command", "0x25"}, {"count", 1}, {"iocStatus", "0x0004"}};
+  auto pinsOf = [](bool pinned, std::vector<json> pins) {
+    sweep::CasePins p;
+    p.pinned = pinned;
+    p.pins = std::move(pins);
+    p.hooks = json::array();
+    for (const json& h : p.pins) p.hooks.push_back(h);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    sweep::CasePins pins;
+    bool met, kept;
+  } cases[] = {
+      {"no counted hook of the case's", pinsOf(false, {}), true, false},
+      {"counted hooks, none met in the baseline", pinsOf(true, {}), true, false},
+      {"a pin, met as in the baseline", pinsOf(true, {pin}), true, true},
+      {"a pin, met elsewhere", pinsOf(true, {pin}), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sweep::caseHooksHeld(c.pins, c.met), c.kept);
+    EXPECT_EQ(sweep::keepsHookedJudgement(hooked, alone, sweep::caseHooksHeld(c.pins, c.met)), c.kept);
+  }
+}
+
 TEST(SweepJudge, TwoRunsWithoutAFailureTellWhatIsNotJudged) {
   const sweep::Observed a = observed(0, "x\n", {{"/lock/holder", "101"}, {"/x", "1"}}, {"c1"});
   struct Case {
@@ -3059,10 +3097,99 @@ TEST(SweepJudge, AnExitKeepingTheFirstFailureNamedIsNoLostStatus) {
   }
 }
 
+// Under the step's file size limit the simulator that could not write the
+// run's state answers the request it could not record as a failed driver
+// call: a run exiting with that failure's status, named by a line, lost
+// none. Without the simulator's line, or with another status named, or
+// the named status cut to its low byte, the hook's status is still lost.
+TEST(SweepJudge, TheFailedCallOfAStateNotWrittenIsTheStatusReceived) {
+  const std::string notWritten = "quendix: cannot write ${RUN}/system.json: File too large\n";
+  sweep::Baseline base;
+  base.run = observed(255,
+                      "Controller = 0\nStatus = Failure\nErrCd = 32791\n"
+                      "Description = Controller FLASH Open Failed: the driver request failed (status 0x8017)\n",
+                      {}, {});
+  base.run.err = notWritten;
+  const std::string unread = "Controller = 0\nStatus = Failure\nErrCd = 32791\n"
+                             "Description = Controller could not be read (status 0x8017)\n";
+  struct Case {
+    const char* name;
+    int status;
+    std::string out, err;
+    long long limit;
+    bool listed;
+  } cases[] = {
+      {"the failed call named, its exit", 255, unread, notWritten, 70000, false},
+      {"no line of the simulator's", 255, unread, "", 70000, true},
+      {"no file size limit", 255, unread, notWritten, -1, true},
+      {"the failed call's status cut to its low byte", 23, unread, notWritten, 70000, true},
+      {"another status above a byte named", 255,
+       "Controller = 0\nStatus = Failure\nDescription = Controller could not be read (status 0x4004)\n", notWritten,
+       70000, true},
+      {"the hook's own status named, another exit", 255,
+       "Controller = 0\nStatus = Failure\nDescription = Controller could not be read (status 0x3)\n", notWritten,
+       70000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts = failedBy(R"({"controller":0,"count":1,"opcode":"0x01010000","status":3})");
+    facts.fileSizeLimit = c.limit;
+    sweep::Observed run = observed(c.status, c.out, {}, {});
+    run.err = c.err;
+    const sweep::Judgement j = sweep::judge(base, run, facts);
+    EXPECT_EQ(listedAs(j, Outcome::kF8), c.listed) << sweep::outcomeName(j.outcome);
+  }
+}
+
 // Rows whose key repeats (each PHY's row keyed by its enclosure) are
 // paired by their whole row first, then by the most cells alike: a failed
 // row the run put in place of one does not shift every pair after it,
 // and a value read otherwise in a row of its own is still found.
+// The case's own failure for the drive at a place, named in the run for
+// the device handle whose place the run's failed read could not read, with
+// the same status: still named. Another handle, another status, a failed
+// read of no handle, or one handle for two places is not it.
+TEST(SweepJudge, TheCasesFailureNamedForTheHandleWhosePlaceIsUnreadIsStillNamed) {
+  const std::string head = "Hot spare candidates:\nSlot 2:1 Online\nSlot 2:3 Ready\n";
+  const std::string capacity = "TESSMAR3: failure reading the capacity (READ CAPACITY (10)) of the drive ";
+  const std::string atPlace = capacity + "at Enclosure#/Slot# = 2:2; ZOLLIB Status = 0x00000001 \n";
+  const std::string atOther = capacity + "at Enclosure#/Slot# = 2:4; ZOLLIB Status = 0x00000001 \n";
+  auto ofHandle = [&](int handle, const char* status) {
+    return capacity + "of device handle " + std::to_string(handle) + ", whose place could not be read; ZOLLIB Status = " +
+           status + " \n";
+  };
+  const std::string own = "TESSMAR3: IocStatus = 4 IocLogInfo = 0\n"
+                          "TESSMAR3: failure reading SAS Device Page 0 (page address 0x20000017); ZOLLIB Status = "
+                          "0x00000001 \n";
+  const char* byHandle =
+      R"({"action":1,"adapter":0,"address":"0x20000017","after":2,"count":1,"function":"0x04","iocStatus":"0x0004","page":"sasDevice.0"})";
+  const char* ofNoHandle = R"({"adapter":0,"function":"0x04","page":"sasPhy.0","iocStatus":"0x0004","count":1})";
+  struct Case {
+    const char* name;
+    std::string base, run;
+    const char* hook;
+    Outcome outcome;
+  } cases[] = {
+      {"the handle asked for, the same status", head + atPlace, head + ofHandle(23, "0x00000001") + own, byHandle,
+       Outcome::kNamed},
+      {"another handle", head + atPlace, head + ofHandle(25, "0x00000001") + own, byHandle, Outcome::kF9},
+      {"another status", head + atPlace, head + ofHandle(23, "0x00000034") + own, byHandle, Outcome::kF9},
+      {"a failed read of no handle", head + atPlace, head + ofHandle(23, "0x00000001") + own, ofNoHandle,
+       Outcome::kF9},
+      {"one handle for two places", head + atPlace + atOther, head + ofHandle(23, "0x00000001") + own, byHandle,
+       Outcome::kF9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Baseline base;
+    base.run = observed(1, c.base, {}, {});
+    sweep::RunFacts facts = failedBy(c.hook, "tessmar3");
+    facts.caseFailureMet = true;
+    const sweep::Judgement j = sweep::judge(base, observed(1, c.run, {}, {}), facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+}
+
 TEST(SweepJudge, RowsOfARepeatedKeyArePairedByTheirBestMatch) {
   sweep::Baseline base;
   base.run = observed(0,
