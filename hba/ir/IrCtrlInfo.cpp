@@ -262,10 +262,11 @@ bool IsITController(uint32_t ctrlId) {
       prop.ctrlId = ctrlId;
       prop.dataSize = sizeof(VZ_CTLR_PROP);
       prop.pData = &info->properties;
-      // As with every page of this record, a property that cannot be read
-      // stays zero here; the properties command itself (CTRL/1) answers
-      // with the failure.
-      (void)GetCtrlProp(&prop);
+      // A property that cannot be read stays zero here, the copy marked
+      // with the failure (the properties command itself answers it).
+      const uint32_t propStatus = GetCtrlProp(&prop);
+      if (propStatus == AB_ERR_NO_MEMORY) return propStatus;
+      info->readStatus[kQdxReadCtrlProperties] = propStatus;
       info->metadataSize = 512;
       man4Flags = man4.as<Mpi2ManufacturingPage4>().Flags;
       DebugLog("ExtFlags: %x\n", man4Flags);

@@ -257,6 +257,9 @@ TEST_F(IrCtrlInfo, UnreadVolumeOrManufacturingPage10IsMarkedAndTheRestIsBuilt) {
                                  {"address", "0x100001FD"}};
   // The properties read page 10 first; the record's own read is the second.
   const nlohmann::json page10 = {{"adapter", 0}, {"function", "0x04"}, {"page", "manufacturing.10"}, {"after", 1}};
+  const nlohmann::json page10First = {{"adapter", 0}, {"function", "0x04"}, {"page", "manufacturing.10"}};
+  // The record reads page 4 first, the properties it copies read it again.
+  const nlohmann::json page4 = {{"adapter", 0}, {"function", "0x04"}, {"page", "manufacturing.4"}, {"after", 1}};
   const struct Row {
     const char *answer;
     nlohmann::json hook;
@@ -266,6 +269,8 @@ TEST_F(IrCtrlInfo, UnreadVolumeOrManufacturingPage10IsMarkedAndTheRestIsBuilt) {
       {"volume page, a failed transport", volume, kQdxReadRaidVolumePages, 0x8017},
       {"page 10, an IOC status", page10, kQdxReadManPage10, 0x4004},
       {"page 10, a failed transport", page10, kQdxReadManPage10, 0x8017},
+      {"the properties' page 4, an IOC status", page4, kQdxReadCtrlProperties, 0x4004},
+      {"the properties' page 10, a failed transport", page10First, kQdxReadCtrlProperties, 0x8017},
   };
   useFixture(f);
   for (const Row &r : rows) {
@@ -297,7 +302,7 @@ TEST_F(IrCtrlInfo, UnreadVolumeOrManufacturingPage10IsMarkedAndTheRestIsBuilt) {
         want.ldPresent = 1;
         want.ldDegraded = 0;
         want.pdDiskFailed = 0;
-      } else {
+      } else if (r.read == kQdxReadManPage10) {
         want.adapterOperations[3] &= static_cast<uint8_t>(~0x12);
         want.adapterOperations2[0] &= static_cast<uint8_t>(~1);
       }
@@ -305,6 +310,9 @@ TEST_F(IrCtrlInfo, UnreadVolumeOrManufacturingPage10IsMarkedAndTheRestIsBuilt) {
       hookOnce(hook);
       Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
       ASSERT_EQ(c.send(), 0) << r.answer << ": the record is built";
+      // The copy of the properties is marked as a whole; what it holds then
+      // is not compared.
+      if (r.read == kQdxReadCtrlProperties) want.properties = c.as<QdxCtrlInfo>().properties;
       const auto *got = reinterpret_cast<const uint8_t *>(&c.as<QdxCtrlInfo>());
       const auto *expected = reinterpret_cast<const uint8_t *>(&want);
       for (size_t i = 0; i < sizeof want; ++i) ASSERT_EQ(got[i], expected[i]) << r.answer << ": byte " << i;

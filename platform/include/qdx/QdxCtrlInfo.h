@@ -250,6 +250,7 @@ enum QdxCtrlInfoRead : uint32_t {
   kQdxReadIocPage6,         // the RAID limits and counts, the RAID levels and the operations they allow
   kQdxReadRaidVolumePages,  // the volume counts by state and the failed members (RAID volume page 0 of each volume)
   kQdxReadManPage10,        // PI support and the expansion operations it allows
+  kQdxReadCtrlProperties,   // the copy of the properties (manufacturing pages 4 and 10 read for them)
   kQdxCtrlInfoReads
 };
 
