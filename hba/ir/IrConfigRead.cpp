@@ -94,7 +94,10 @@ void copyRecord(void *out, uint32_t size, const QdxConfig &head, const std::vect
                         const std::vector<uint8_t> &whole) {
   const auto &page = *reinterpret_cast<const Mpi2RaidVolPage0 *>(whole.data());
   QdxLdInfo info;
-  uint32_t rc = GetLDInfoFunc(ctrlId, &info, page, nLogDrvIndex);
+  // The configuration keeps no operation bits: whether a consistency check
+  // may start is not needed here.
+  uint32_t ccRead = AB_SUCCESS;
+  uint32_t rc = GetLDInfoFunc(ctrlId, &info, page, nLogDrvIndex, &ccRead);
   if (rc != AB_SUCCESS) {
     DebugLog("FillArrayAndLd: GetLDInfoFunc failed, nLogDrvIndex: %d, rval: 0x%x\n", nLogDrvIndex, rc);
     return rc;

@@ -349,7 +349,11 @@ uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId) { return memberAction(
   Mpi2RaidVolPage0 page{};
   rc = GetActiveVolumePage0(rec->ctrlId, handle, &page);
   if (rc != AB_SUCCESS) return rc;
-  return GetLDInfoFunc(rec->ctrlId, static_cast<QdxLdInfo *>(rec->pData), page, index);
+  // Whether a consistency check may start was read before the reads after
+  // it: its failure is the first.
+  uint32_t ccRead = AB_SUCCESS;
+  rc = GetLDInfoFunc(rec->ctrlId, static_cast<QdxLdInfo *>(rec->pData), page, index, &ccRead);
+  return ccRead != AB_SUCCESS ? ccRead : rc;
 }
 
 [[nodiscard]] uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec) {
@@ -545,7 +549,10 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   QdxLdInfo info{};
   rc = GetVolDevHandleByTargetId(rec->ctrlId, 1, target, &handle, 1);
   if (rc == AB_SUCCESS) rc = GetActiveVolumePage0(rec->ctrlId, handle, &page);
-  if (rc == AB_SUCCESS) rc = GetLDInfoFunc(rec->ctrlId, &info, page, 0xFFFF);
+  // Only the RAID level is taken: whether a consistency check may start is
+  // not needed here.
+  uint32_t ccRead = AB_SUCCESS;
+  if (rc == AB_SUCCESS) rc = GetLDInfoFunc(rec->ctrlId, &info, page, 0xFFFF, &ccRead);
   if (rc != AB_SUCCESS) {
     DebugLog("GetReconInfo: the volume's information could not be read, rval = 0x%x\n", rc);
     std::memset(out, 0, kIrReconSize);
@@ -578,9 +585,16 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   if (rc != AB_SUCCESS) return rc;
   Mpi2RaidVolPage0 page{};
   if ((rc = GetActiveVolumePage0(ctrlId, handle, &page)) != AB_SUCCESS) return rc;
-  if (IsCcAllowed(page, ctrlId)) *out |= kLdAllowCc;
   if (page.VolumeStatusFlags & kMpi2RaidVolFlagsConsistencyCheck) *out |= kLdCcRunning;
   if (IsReconAllowed(&page)) *out |= kLdAllowRecon;
+  // Whether a consistency check may start rests on every volume of the
+  // configuration: one that cannot be read fails the answer with its status.
+  bool cc = false;
+  if ((rc = IsCcAllowed(page, ctrlId, &cc)) != AB_SUCCESS) {
+    DebugLog("GetLDAllowedOperation: whether a consistency check may start could not be read, rval 0x%x\n", rc);
+    return rc;
+  }
+  if (cc) *out |= kLdAllowCc;
   return AB_SUCCESS;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hba/ir/IrLdCommands.h"
+#include "hba/ir/IrLdRecords.h"
 #include "hba/ir/IrRaidPages.h"
 #include "hwsim/Json.h"
 #include "hba/ir/IrTestSupport.h"
@@ -468,6 +469,97 @@ TEST_F(IrLdCommands, AllVolumesAllowedOperationsKeepEveryPlace) {
       Cmd again(AB_CTRL_CMD_TYPE, 23, kIr, sizeof(AB_ALL_LD_ALLOWED_OPS_S));
       EXPECT_EQ(again.send(), 0) << r.what;
       EXPECT_EQ(std::memcmp(&again.as<AB_ALL_LD_ALLOWED_OPS_S>(), &all, sizeof all), 0) << r.what;
+    });
+  }
+}
+
+// Whether a consistency check may start asks every volume of the
+// configuration: the configuration page, or any volume's page 0 (the asked
+// one's own, one in the middle, the last), that cannot be read leaves the
+// answer unknown, never a no. Asked directly it is the failed read's
+// status; the volume's information (LD/0) keeps the rest of its record and
+// marks byte 368 instead of bit 2, and the volume's allowed operations
+// (LD/14) fail, both with that status. A volume that bars a check by
+// itself (the stripe) is a no all the same. Asked again, all is answered.
+TEST_F(IrLdCommands, ConsistencyCheckPermissionThatCannotBeReadIsNoNo) {
+  struct Row {
+    const char *what;
+    const char *page;     // the failing page, nullptr none
+    const char *address;  // its address, nullptr any
+    int beforeInfo;       // the reads of that page LD/0 makes before the one failing
+    int beforeOps;        // the same for LD/14 (its volume list reads each first)
+    uint32_t status;
+  } rows[] = {
+      {"the configuration", "raidConfig.0", nullptr, 1, 1, 0x4004},
+      {"the first volume, the one asked", "raidVolume.0", "0x100001FF", 1, 2, 0x4004},
+      {"the middle volume", "raidVolume.0", "0x100001FE", 0, 1, 0x4004},
+      {"the last volume", "raidVolume.0", "0x100001FD", 0, 1, 0x4004},
+      {"no page", nullptr, nullptr, 0, 0, 0},
+  };
+  useFixture(threeVolumes());
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      uint32_t bus = 0, asked = 0;
+      ASSERT_EQ(ir::GetTargetIdByVolDevHandle(kIr, &bus, &asked, 0x01FF, 1), 0u) << r.what;
+      Mpi2RaidVolPage0 mirror{}, stripe{};
+      ASSERT_EQ(ir::GetActiveVolumePage0(kIr, 0x01FF, &mirror), 0u) << r.what;
+      ASSERT_EQ(ir::GetActiveVolumePage0(kIr, 0x01FD, &stripe), 0u) << r.what;
+      Cmd wholeInfo = ldCmd(0, static_cast<uint8_t>(asked), sizeof(QdxLdInfo));
+      ASSERT_EQ(wholeInfo.send(), 0) << r.what;
+      const QdxLdInfo info = wholeInfo.as<QdxLdInfo>();
+      ASSERT_EQ(info.reserved368[0] & (0x04 | ir::kLdInfoCcUnread), 0x04) << r.what << ": a check may start";
+      Cmd wholeOps = ldCmd(14, static_cast<uint8_t>(asked), 4);
+      ASSERT_EQ(wholeOps.send(), 0) << r.what;
+      const uint32_t ops = wholeOps.as<uint32_t>();
+      ASSERT_EQ(ops & ir::kLdAllowCc, ir::kLdAllowCc) << r.what;
+      auto fail = [&](int after) {
+        if (!r.page) return;
+        nlohmann::json h = {{"adapter", 0}, {"function", "0x04"}, {"page", r.page}, {"action", 1},
+                            {"iocStatus", "0x0004"}, {"after", after}};
+        if (r.address) h["address"] = r.address;
+        hookOnce(h);
+      };
+      const bool failing = r.page != nullptr;
+
+      fail(0);
+      bool allowed = !failing;
+      EXPECT_EQ(ir::IsCcAllowed(mirror, kIr, &allowed), r.status) << r.what;
+      EXPECT_EQ(allowed, !failing) << r.what;
+      fail(0);
+      allowed = true;
+      EXPECT_EQ(ir::IsCcAllowed(stripe, kIr, &allowed), 0u) << r.what << ": a stripe may never be checked";
+      EXPECT_FALSE(allowed) << r.what;
+
+      fail(r.beforeInfo);
+      clearLog();
+      Cmd ld = ldCmd(0, static_cast<uint8_t>(asked), sizeof(QdxLdInfo));
+      EXPECT_EQ(static_cast<uint32_t>(ld.send()), r.status) << r.what;
+      QdxLdInfo got = ld.as<QdxLdInfo>();
+      EXPECT_EQ(got.reserved368[0], failing ? (info.reserved368[0] & ~0x04) | ir::kLdInfoCcUnread : info.reserved368[0])
+          << r.what;
+      got.reserved368[0] = info.reserved368[0];
+      EXPECT_EQ(std::memcmp(&got, &info, sizeof info), 0) << r.what << ": the rest of the record";
+      EXPECT_EQ(logCount("GetLDInfoFunc: whether a consistency check may start could not be read, rval 0x4004\n"),
+                failing ? 1u : 0u)
+          << r.what;
+
+      fail(r.beforeOps);
+      clearLog();
+      Cmd one = ldCmd(14, static_cast<uint8_t>(asked), 4);
+      EXPECT_EQ(static_cast<uint32_t>(one.send()), r.status) << r.what;
+      EXPECT_EQ(
+          logCount("GetLDAllowedOperation: whether a consistency check may start could not be read, rval 0x4004\n"),
+          failing ? 1u : 0u)
+          << r.what;
+
+      Cmd againInfo = ldCmd(0, static_cast<uint8_t>(asked), sizeof(QdxLdInfo));
+      EXPECT_EQ(againInfo.send(), 0) << r.what;
+      EXPECT_EQ(std::memcmp(&againInfo.as<QdxLdInfo>(), &info, sizeof info), 0) << r.what;
+      Cmd againOps = ldCmd(14, static_cast<uint8_t>(asked), 4);
+      EXPECT_EQ(againOps.send(), 0) << r.what;
+      EXPECT_EQ(againOps.as<uint32_t>(), ops) << r.what;
     });
   }
 }

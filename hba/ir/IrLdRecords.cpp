@@ -206,63 +206,92 @@ uint8_t MapVolumeState(uint8_t volumeState) {
   return AB_SUCCESS;
 }
 
-uint8_t IsCcAllowed(const Mpi2RaidVolPage0 &page, uint32_t ctrlId) {
-  if (page.VolumeStatusFlags & kMpi2RaidVolFlagsConsistencyCheck) {
-    DebugLog("GetLDAllowedOperation: CC already in progress\n");
-    return 0;
-  }
-  void *buffer = std::calloc(1, sizeof(Mpi2RaidConfigPage0));
-  uint32_t length = sizeof(Mpi2RaidConfigPage0);
-  if (!buffer || GetRaidConfigPage(ctrlId, kMpi2PgadForm2, &buffer, &length) != AB_SUCCESS) {
-    DebugLog("IsCcAllowed: Memory alloc failed\n");
-    std::free(buffer);
-    return 0;
-  }
-  const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
-  const uint32_t elements = ConfigElementCount(config, length);
-  uint8_t allowed = 1;
-  for (uint32_t e = 0; e < elements && allowed; ++e) {
-    const Mpi2RaidConfig0Element &el = config->ConfigElement[e];
-    if ((el.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
-    Mpi2RaidVolPage0 other{};
-    uint32_t bus = 0, target = 0;
-    if (GetTargetIdByVolDevHandle(ctrlId, &bus, &target, el.VolDevHandle, 1) != AB_SUCCESS ||
-        GetActiveVolumePage0(ctrlId, el.VolDevHandle, &other) != AB_SUCCESS) {
-      allowed = 0;
-    } else if (other.VolumeStatusFlags & kMpi2RaidVolFlagsConsistencyCheck) {
-      DebugLog("IsCcAllowed: CC already in progress\n");
-      allowed = 0;
-    }
-  }
-  std::free(buffer);
-  if (!allowed) return 0;
+namespace {
+
+// Whether the volume itself bars a consistency check (RAID 0, not optimal,
+// an expansion or background initialisation running).
+bool volumeBarsCc(const Mpi2RaidVolPage0 &page) {
   if (page.VolumeType == kMpi2RaidVolTypeRaid0) {
     DebugLog("GetLDAllowedOperation: PRL is raid 0\n");
-    return 0;
+    return true;
   }
   if (page.VolumeState != kMpi2RaidVolStateOptimal) {
     DebugLog("GetLDAllowedOperation: State is not optimal: %d\n", page.VolumeState);
-    return 0;
+    return true;
   }
   if (page.VolumeStatusFlags & kMpi2RaidVolFlagsCapacityExpansion) {
     DebugLog("GetLDAllowedOperation: Recon in progress \n");
-    return 0;
+    return true;
   }
   if (page.VolumeStatusFlags & kMpi2RaidVolFlagsBackgroundInit) {
     DebugLog("GetLDAllowedOperation: BGI in progress\n");
-    return 0;
+    return true;
   }
-  return 1;
+  return false;
 }
 
-[[nodiscard]] uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex) {
+}  // namespace
+
+[[nodiscard]] uint32_t IsCcAllowed(const Mpi2RaidVolPage0 &page, uint32_t ctrlId, bool *allowed) {
+  *allowed = false;
+  if (page.VolumeStatusFlags & kMpi2RaidVolFlagsConsistencyCheck) {
+    DebugLog("GetLDAllowedOperation: CC already in progress\n");
+    return AB_SUCCESS;
+  }
+  // One consistency check at a time on the whole controller: every volume
+  // of the configuration is asked. The configuration, or a volume, that
+  // cannot be read leaves the answer unknown unless another volume or this
+  // one says no all the same.
+  void *buffer = std::calloc(1, sizeof(Mpi2RaidConfigPage0));
+  uint32_t length = sizeof(Mpi2RaidConfigPage0);
+  uint32_t failed = buffer ? GetRaidConfigPage(ctrlId, kMpi2PgadForm2, &buffer, &length) : AB_ERR_NO_MEMORY;
+  bool running = false;
+  if (failed != AB_SUCCESS) {
+    DebugLog("IsCcAllowed: Memory alloc failed\n");
+  } else {
+    const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
+    const uint32_t elements = ConfigElementCount(config, length);
+    for (uint32_t e = 0; e < elements && !running; ++e) {
+      const Mpi2RaidConfig0Element &el = config->ConfigElement[e];
+      if ((el.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
+      Mpi2RaidVolPage0 other{};
+      uint32_t bus = 0, target = 0;
+      uint32_t rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, el.VolDevHandle, 1);
+      if (rc == AB_SUCCESS) rc = GetActiveVolumePage0(ctrlId, el.VolDevHandle, &other);
+      if (rc != AB_SUCCESS) {
+        DebugLog("IsCcAllowed: volume handle 0x%x could not be read, rval 0x%x\n", el.VolDevHandle, rc);
+        if (failed == AB_SUCCESS) failed = rc;
+      } else if (other.VolumeStatusFlags & kMpi2RaidVolFlagsConsistencyCheck) {
+        DebugLog("IsCcAllowed: CC already in progress\n");
+        running = true;
+      }
+    }
+  }
+  std::free(buffer);
+  if (running) return AB_SUCCESS;
+  if (volumeBarsCc(page)) return AB_SUCCESS;
+  if (failed != AB_SUCCESS) return failed;
+  *allowed = true;
+  return AB_SUCCESS;
+}
+
+[[nodiscard]] uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex,
+                                     uint32_t *ccRead) {
   std::memset(out, 0, sizeof *out);
+  *ccRead = AB_SUCCESS;
   char vpd[17] = {};
   QdxLdConfig &ld = out->config;
   uint32_t rc = FillLdProperties(ctrlId, &ld.properties, page, vpd);
   if (rc == AB_SUCCESS) {
     out->reserved368[0] = 0x20;
-    if (IsCcAllowed(page, ctrlId)) out->reserved368[0] |= 0x04;
+    bool cc = false;
+    *ccRead = IsCcAllowed(page, ctrlId, &cc);
+    if (*ccRead != AB_SUCCESS) {
+      DebugLog("GetLDInfoFunc: whether a consistency check may start could not be read, rval 0x%x\n", *ccRead);
+      out->reserved368[0] |= kLdInfoCcUnread;
+    } else if (cc) {
+      out->reserved368[0] |= 0x04;
+    }
     if (page.VolumeStatusFlags & kMpi2RaidVolFlagsConsistencyCheck) out->reserved368[0] |= 0x08;
     if (IsReconAllowed(&page)) out->reserved368[0] |= 0x10;
     const uint64_t size = GetVolumeSize(page);

@@ -33,9 +33,20 @@ uint64_t GetVolumeSize(const Mpi2RaidVolPage0 &page);
 uint8_t MapVolumeState(uint8_t volumeState);
 
 [[nodiscard]] uint32_t FillLdProperties(uint32_t ctrlId, QdxVdProperties *out, const Mpi2RaidVolPage0 &page, char *vpdText);
-[[nodiscard]] uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex);
+// The volume's information. Whether a consistency check may start rests on
+// every volume of the configuration: when that cannot be read, *ccRead gets
+// the failed read's status and byte 368 has kLdInfoCcUnread instead of its
+// bit 2; the rest of the record is filled all the same, and the result is
+// that of the other reads.
+[[nodiscard]] uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex,
+                                     uint32_t *ccRead);
+inline constexpr uint8_t kLdInfoCcUnread = 0x80;
 [[nodiscard]] uint32_t FillLdProgressInfo(uint32_t ctrlId, uint8_t targetId, QdxLdProgress *out);
-uint8_t IsCcAllowed(const Mpi2RaidVolPage0 &page, uint32_t ctrlId);
+// Whether a consistency check may start on the volume: *allowed, when the
+// result is 0. A configuration or a volume of it that cannot be read gives
+// that read's status (*allowed false, unknown) unless the answer is no
+// without it.
+[[nodiscard]] uint32_t IsCcAllowed(const Mpi2RaidVolPage0 &page, uint32_t ctrlId, bool *allowed);
 
 }  // namespace ir
 

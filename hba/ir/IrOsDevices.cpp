@@ -476,17 +476,36 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
   Uids u;
   if (adapterUids(ctrlId, "", &u) != 0) return static_cast<uint32_t>(-1);
   const uint32_t count = std::min<uint32_t>(list->count, 256);
+  // A volume whose handle or RAID Volume Page 1 cannot be read keeps its
+  // place in the map, marked (kOsDriveUnread, no OS device), and the map
+  // fails with the first such read's status: it is no volume the OS does
+  // not show yet.
+  uint32_t failed = AB_SUCCESS;
+  uint32_t mapped = 0;
   for (uint32_t j = 0; j < count; ++j) {
     // The volume of the entry's own target id.
     const uint8_t target = static_cast<uint8_t>(list->entry[j].targetId);
     uint16_t handle = 0;
-    if (GetVolDevHandleByTargetId(ctrlId, 1, target, &handle, 1) != AB_SUCCESS) continue;
-    PageRead<Mpi2RaidVolPage1> p1(ctrlId, kMpi2PageTypeRaidVolume, 0, 1, kMpi2PgadForm1 | handle);
-    if (!p1.ok()) {
-      DebugLog("vmware_GetOSDriveFunc:GetRaidVolume Failed %d\n", p1.rc);
+    uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, target, &handle, 1);
+    uint64_t wwid = 0;
+    if (rc == AB_SUCCESS) {
+      PageRead<Mpi2RaidVolPage1> p1(ctrlId, kMpi2PageTypeRaidVolume, 0, 1, kMpi2PgadForm1 | handle);
+      rc = p1.rc;
+      if (p1.ok()) wwid = p1.page().WWID;
+    }
+    if (rc != AB_SUCCESS) {
+      DebugLog("vmware_GetOSDriveFunc:GetRaidVolume Failed %d\n", rc);
+      if (failed == AB_SUCCESS) failed = rc;
+      if (map->count < 300) {
+        AB_OS_DRIVE_ENTRY_S &e = map->entry[map->count++];
+        e.id = list->entry[j].targetId;
+        e.index = kOsDriveNone;
+        e.channel = kOsDriveNone;
+        e.target = kOsDriveNone;
+        e.reserved32[0] = kOsDriveUnread;
+      }
       continue;
     }
-    const uint64_t wwid = p1.page().WWID;
     for (size_t k = 0; k < u.list.size(); ++k) {
       uint8_t page[256] = {};
       if (VmkuserStorage_GetVPD83ForVmkernelDeviceUID(u.list[k], page, static_cast<int>(sizeof page)) != VMK_OK) {
@@ -503,13 +522,15 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
         e.channel = static_cast<uint32_t>(channel);
         e.target = static_cast<uint32_t>(path);
         UidTail(u.list[k], e.name);
+        ++mapped;
       }
       break;
     }
   }
-  DebugLog("vmware_GetOsDriveFunc: mappedDevicesCount %d, ld count %d\n", map->count, count);
-  if (map->count != count) {
-    DebugLog("vmware_GetOSDriveFunc: OS drive count less than # ld present OS drv cnt %d, num ld %d\n", map->count,
+  DebugLog("vmware_GetOsDriveFunc: mappedDevicesCount %d, ld count %d\n", mapped, count);
+  if (failed != AB_SUCCESS) return failed;
+  if (mapped != count) {
+    DebugLog("vmware_GetOSDriveFunc: OS drive count less than # ld present OS drv cnt %d, num ld %d\n", mapped,
              count);
     return kIrErrOsMap;
   }

@@ -55,9 +55,15 @@ static_assert(sizeof(AB_LD_WWID_S) == 100);
 static_assert(sizeof(AB_LD_WWID_LIST_S) == 25604);
 inline constexpr uint8_t kLdWwidUnread = 0x01;
 inline constexpr uint32_t kIrErrOsMap = 0x801C;  // fewer OS devices than volumes
+inline constexpr uint8_t kOsDriveUnread = 0x01;
+inline constexpr uint32_t kOsDriveNone = 0xFFFFFFFFu;
 [[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list);
 // The OS devices of the listed volumes of the controller, matched by the
-// WWID in their VPD page 0x83.
+// WWID in their VPD page 0x83. A volume whose handle or RAID Volume Page 1
+// cannot be read keeps its place: its entry has its target id,
+// kOsDriveNone for index, channel and target, and kOsDriveUnread in
+// reserved32[0]; the result is then the first such read's status, else
+// kIrErrOsMap when a volume has no OS device.
 [[nodiscard]] uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map);
 
 [[nodiscard]] uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/12

@@ -256,6 +256,81 @@ TEST_F(IrOsDevices, VolumeWwidsKeepEveryPlace) {
   }
 }
 
+// The OS devices of the volumes named: a volume whose RAID Volume Page 1
+// cannot be read keeps its place in the map, marked, with its target id and
+// no OS device, the volumes after it are mapped still, and the map fails
+// with the page's status. That is no volume the OS does not show yet: the
+// map (CTRL/12) is not tried again after a second, and says no OS device
+// is missing. Asked again, every volume is mapped.
+TEST_F(IrOsDevices, VolumeMapKeepsThePlaceOfAVolumeThatCannotBeRead) {
+  struct Row {
+    const char *what;
+    const char *address;  // the failing page's, nullptr none
+    int failing;          // the volume's place in the list, -1 none
+    uint32_t status;
+  } rows[] = {
+      {"the first volume", "0x100001FF", 0, 0x4004},
+      {"the middle volume", "0x100001FE", 1, 0x4004},
+      {"the last volume", "0x100001FD", 2, 0x4004},
+      {"no volume", nullptr, -1, 0},
+  };
+  useFixture(threeVolumes());
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      auto list = std::make_unique<ir::AB_LD_WWID_LIST_S>();
+      ASSERT_EQ(ir::GetAllLdVpd83(kIr, list.get()), 0u) << r.what;
+      ASSERT_EQ(list->count, 3u) << r.what;
+      auto whole = std::make_unique<AB_OS_DRIVE_DIST_S>();
+      ASSERT_EQ(ir::vmware_GetOSDriveFunc(kIr, list.get(), whole.get()), 0u) << r.what;
+      ASSERT_EQ(whole->count, 3u) << r.what;
+      auto fail = [&](int after) {
+        if (r.address)
+          hookOnce({{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.1"}, {"action", 1},
+                    {"address", r.address}, {"iocStatus", "0x0004"}, {"after", after}});
+      };
+      auto expectMap = [&](const AB_OS_DRIVE_DIST_S &map, const std::string &how) {
+        ASSERT_EQ(map.count, 3u) << how << ": every volume keeps its place";
+        for (uint32_t i = 0; i < map.count; ++i) {
+          const AB_OS_DRIVE_ENTRY_S &e = map.entry[i];
+          EXPECT_EQ(e.id, whole->entry[i].id) << how << ", entry " << i;
+          if (static_cast<int>(i) != r.failing) {
+            EXPECT_EQ(std::memcmp(&e, &whole->entry[i], sizeof e), 0) << how << ", entry " << i;
+            continue;
+          }
+          EXPECT_EQ(e.index, ir::kOsDriveNone) << how;
+          EXPECT_EQ(e.channel, ir::kOsDriveNone) << how;
+          EXPECT_EQ(e.target, ir::kOsDriveNone) << how;
+          EXPECT_EQ(e.name[0], '\0') << how;
+          EXPECT_EQ(e.reserved32[0], ir::kOsDriveUnread) << how;
+        }
+      };
+
+      fail(0);
+      clearLog();
+      auto map = std::make_unique<AB_OS_DRIVE_DIST_S>();
+      EXPECT_EQ(ir::vmware_GetOSDriveFunc(kIr, list.get(), map.get()), r.status) << r.what;
+      expectMap(*map, r.what);
+      EXPECT_EQ(logCount("vmware_GetOSDriveFunc:GetRaidVolume Failed 16388\n"), r.failing < 0 ? 0u : 1u) << r.what;
+      EXPECT_EQ(logCount("vmware_GetOSDriveFunc: OS drive count less than # ld present OS drv cnt 2, num ld 3\n"), 0u)
+          << r.what;
+
+      // The command reads each volume's page 1 for its list first.
+      fail(1);
+      clearLog();
+      Cmd c(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+      EXPECT_EQ(static_cast<uint32_t>(c.send()), r.status) << r.what;
+      expectMap(c.as<AB_OS_DRIVE_DIST_S>(), std::string(r.what) + ", CTRL/12");
+      EXPECT_EQ(logCount("vmware_GetOSDriveFunc entry"), 1u) << r.what << ": mapped once";
+
+      Cmd again(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+      EXPECT_EQ(again.send(), 0) << r.what;
+      EXPECT_EQ(std::memcmp(&again.as<AB_OS_DRIVE_DIST_S>(), whole.get(), sizeof *whole), 0) << r.what;
+    });
+  }
+}
+
 // Volumes that cannot be listed (the configuration page) are no adapter
 // without volumes: the map of their OS devices fails with the page's
 // status, empty.
