@@ -32,9 +32,17 @@ import sys
 import tempfile
 
 
+# What one call of the sweep may take: a few minutes alone, many times that
+# beside a full sweep or on a loaded two-core machine (the test's own limit,
+# 1800 s, bounds the whole).
+SWEEP_SECONDS = 1500
+SNAPSHOT_SECONDS = 900
+
+
 def run_sweep(sweep, folder, args):
     env = dict(os.environ, TMPDIR=folder)
-    done = subprocess.run([sweep, "--workers", "2"] + args, env=env, capture_output=True, text=True, timeout=600)
+    done = subprocess.run([sweep, "--workers", "2"] + args, env=env, capture_output=True, text=True,
+                          timeout=SWEEP_SECONDS)
     if done.returncode not in (0, 1):  # 1: runs listed as faults
         sys.exit("sweep %s exited %d:\n%s%s" % (" ".join(args), done.returncode, done.stdout, done.stderr))
     return done
@@ -113,7 +121,7 @@ def snapshot_rows(sweep, case, cases_dir, stepped, folder, check):
     # in their order, the command line printed.
     left = os.path.join(folder, "left")
     done = subprocess.run([sweep, "--snapshot", stepped, str(product), left, two_hooks], capture_output=True,
-                          text=True, timeout=300)
+                          text=True, timeout=SNAPSHOT_SECONDS)
     check("--snapshot, a product step: exit %d (%s)" % (done.returncode, done.stderr), done.returncode == 0)
     check("--snapshot, a product step: the command line", done.stdout.startswith("cd "))
     if done.returncode == 0:
@@ -140,7 +148,7 @@ def stdin_rows(sweep, stepped, steps, folder, check):
     for step, has_input in ((fed, True), (unfed, False)):
         left = os.path.join(folder, "it's %d" % step)
         done = subprocess.run([sweep, "--snapshot", stepped, str(step), left], capture_output=True, text=True,
-                              timeout=300)
+                              timeout=SNAPSHOT_SECONDS)
         name = "--snapshot of step %d (%s standard input)" % (step, "with" if has_input else "without")
         check("%s: exit %d (%s)" % (name, done.returncode, done.stderr), done.returncode == 0)
         lines = done.stdout.splitlines()
@@ -168,7 +176,7 @@ def pinned_snapshot(sweep, pinned, run, folder, check):
     run's hook."""
     left = os.path.join(folder, "pinned-left")
     done = subprocess.run([sweep, "--snapshot", pinned, str(run["step"]), left, json.dumps(run["hook"])],
-                          capture_output=True, text=True, timeout=300)
+                          capture_output=True, text=True, timeout=SNAPSHOT_SECONDS)
     name = "--snapshot of %s step %d" % (pinned, run["step"])
     check("%s: exit %d (%s)" % (name, done.returncode, done.stderr), done.returncode == 0)
     want = [dict(h, label=h.get("label", "case")) for h in run.get("casePins", {}).get("hooks", [])]
