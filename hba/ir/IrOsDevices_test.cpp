@@ -182,26 +182,29 @@ std::vector<uint32_t> mappedIds(const AB_OS_DRIVE_DIST_S &map) {
   return ids;
 }
 
+// The three volumes' page 1 failing in turn, and none.
+struct VolumePage1Row {
+  const char *what;
+  const char *address;  // the failing page's, nullptr none
+  int failing;          // the volume's place in the list, -1 none
+  uint32_t status;
+};
+constexpr VolumePage1Row kVolumePage1Rows[] = {
+    {"the first volume", "0x100001FF", 0, 0x4004},
+    {"the middle volume", "0x100001FE", 1, 0x4004},
+    {"the last volume", "0x100001FD", 2, 0x4004},
+    {"no volume", nullptr, -1, 0},
+};
+
 // The WWIDs of every volume: a volume whose RAID Volume Page 1 cannot be
 // read keeps its place and target id, its WWID marked unread, the volumes
 // after it are read still, and the list fails with the page's status. The
 // volumes' OS devices (CTRL/12) are those of the volumes named, and the map
 // fails with the same status. Read again, every volume is there.
 TEST_F(IrOsDevices, VolumeWwidsKeepEveryPlace) {
-  struct Row {
-    const char *what;
-    const char *address;  // the failing page's, nullptr none
-    int failing;          // the volume's place in the list, -1 none
-    uint32_t status;
-  } rows[] = {
-      {"the first volume", "0x100001FF", 0, 0x4004},
-      {"the middle volume", "0x100001FE", 1, 0x4004},
-      {"the last volume", "0x100001FD", 2, 0x4004},
-      {"no volume", nullptr, -1, 0},
-  };
   useFixture(threeVolumes());
   writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
-  for (const Row &r : rows) {
+  for (const VolumePage1Row &r : kVolumePage1Rows) {
     fresh([&] {
       init();
       auto all = std::make_unique<ir::AB_LD_WWID_LIST_S>();
@@ -263,20 +266,9 @@ TEST_F(IrOsDevices, VolumeWwidsKeepEveryPlace) {
 // map (CTRL/12) is not tried again after a second, and says no OS device
 // is missing. Asked again, every volume is mapped.
 TEST_F(IrOsDevices, VolumeMapKeepsThePlaceOfAVolumeThatCannotBeRead) {
-  struct Row {
-    const char *what;
-    const char *address;  // the failing page's, nullptr none
-    int failing;          // the volume's place in the list, -1 none
-    uint32_t status;
-  } rows[] = {
-      {"the first volume", "0x100001FF", 0, 0x4004},
-      {"the middle volume", "0x100001FE", 1, 0x4004},
-      {"the last volume", "0x100001FD", 2, 0x4004},
-      {"no volume", nullptr, -1, 0},
-  };
   useFixture(threeVolumes());
   writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
-  for (const Row &r : rows) {
+  for (const VolumePage1Row &r : kVolumePage1Rows) {
     fresh([&] {
       init();
       auto list = std::make_unique<ir::AB_LD_WWID_LIST_S>();
