@@ -108,18 +108,16 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
       ZOLLIB2_RAID_PHYSDISK_INFO member{};
       U32 size = sizeof member;
       const QOV_STATUS got = PalMpiGetRaidPhysDiskInfo(nullptr, m, &volume.Handle, TRUE, &member, &size);
-      // A member whose identity pages alone failed has its place and state,
-      // all that is needed here; one whose own disk page failed has no state.
-      if (got != QOV_STATUS_SUCCESS && (member.DriverDeviceInfo.IdentityUnread == 0 ||
-                                        (member.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0 ||
-                                        (member.RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD) != 0)) {
+      // A member whose place could not be read may be the one named.
+      if (got != QOV_STATUS_SUCCESS && !PhysDiskPlaceRead(member)) {
         lose("%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n", got);
         continue;
       }
       if (member.DriverDeviceInfo.EnclosureNum != encl || member.DriverDeviceInfo.SlotNum != bay) continue;
-      // The member named, whose capacity could not be read: not taken, as
-      // the member lookup does not take it.
-      if (got != QOV_STATUS_SUCCESS && (member.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) != 0) {
+      // The member named, whose state or capacity could not be read: not
+      // taken, as the member lookup does not take it. One whose identity
+      // pages alone failed has its place and state, all that is needed here.
+      if (got != QOV_STATUS_SUCCESS && !PhysDiskUsableInPart(member)) {
         PrintMemberReadUnread(got, argv[3]);
         return 0;
       }

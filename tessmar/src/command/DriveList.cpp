@@ -81,15 +81,24 @@ void nameRead(const ListRead &read) {
 }
 
 // What a population could not read: per record kept, the failure of its
-// identity pages (status 0 when whole); and the first read whose record is
-// not kept, so that any drive may be the one it would have given (status
-// 0 when none).
+// identity pages (status 0 when whole); per record not kept whose place was
+// read, its place and read, which answer for that place alone; and the
+// first read whose record is not kept and whose place is not known, so
+// that any drive may be the one it would have given (status 0 when none).
+struct PlacedRead {
+  U16 encl;
+  U16 bay;
+  ListRead read;
+};
 template <U32 N>
 struct ListReads {
   ListRead kept[N];
+  PlacedRead placed[N];
+  U32 placedCount = 0;
   ListRead lost;
   void clear() {
     for (ListRead &r : kept) r = ListRead{};
+    placedCount = 0;
     lost = ListRead{};
   }
   void lose(const ListRead &read) {
@@ -123,28 +132,30 @@ bool placeRead(const ZOLLIB2_DRIVER_DEVICE_INFO &d) { return (d.IdentityUnread &
 bool usableInPart(const ZOLLIB2_DEVICE_INFO &record) {
   return record.DriverDeviceInfo.IdentityUnread != 0 && placeRead(record.DriverDeviceInfo);
 }
-// A member or hot spare whose capacity could not be read is not taken: the
-// commands that look a disk up weigh its size against the others'.
-bool usableInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record) {
-  const U8 config = record.RaidPhysDiskConfig.Unread;
-  return (record.DriverDeviceInfo.IdentityUnread != 0 || config != 0) && placeRead(record.DriverDeviceInfo) &&
-         (config & ZOLLIB2_PHYSDISK_PAGE_UNREAD) == 0 &&
-         (record.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) == 0;
-}
+bool usableInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record) { return PhysDiskUsableInPart(record); }
+// A device whose record is not taken has no place it is known to be at.
+bool placedInPart(const ZOLLIB2_DEVICE_INFO &) { return false; }
+bool placedInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record) { return PhysDiskPlaceRead(record); }
 
 // Puts a record just read into its list, with the failure of its identity
-// pages; a record whose read failed otherwise is freed, its read kept as
-// one whose record could be at any place. `result` becomes 0 on a failure.
+// pages; a record whose read failed otherwise is freed, its read kept with
+// its place when that was read, else as one whose record could be at any
+// place. `result` becomes 0 on a failure.
 template <class Record, U32 N>
 void keepRead(Record **list, U32 *count, ListReads<N> *reads, Record *record, QOV_STATUS status, ListStep step,
               U32 index, U32 *result) {
   if (status != QOV_STATUS_SUCCESS) {
     *result = 0;
     const ListRead read = failedRead(step, index, status);
-    // A record whose place is unread could be at any place.
     if (!usableInPart(*record)) {
+      // A record whose place is unread could be at any place.
+      if (placedInPart(*record) && reads->placedCount < N) {
+        reads->placed[reads->placedCount++] = {record->DriverDeviceInfo.EnclosureNum, record->DriverDeviceInfo.SlotNum,
+                                               read};
+      } else {
+        reads->lose(read);
+      }
       PalMemFree(record);
-      reads->lose(read);
       return;
     }
     reads->kept[*count] = read;
@@ -213,6 +224,12 @@ template <class Record, U32 N, class Takes>
       return kDriveFound;
     }
   }
+  // The drive at the place is one whose read failed: its own read answers.
+  for (U32 i = 0; i < reads.placedCount; ++i) {
+    if (reads.placed[i].encl != static_cast<U16>(encl) || reads.placed[i].bay != static_cast<U16>(bay)) continue;
+    noteUnread(reads.placed[i].read, encl, bay);
+    return kDriveUnread;
+  }
   if (reads.lost.status != QOV_STATUS_SUCCESS) {
     noteUnread(reads.lost, encl, bay);
     return kDriveUnread;
@@ -221,6 +238,18 @@ template <class Record, U32 N, class Takes>
 }
 
 }  // namespace
+
+bool PhysDiskPlaceRead(const ZOLLIB2_RAID_PHYSDISK_INFO &record) {
+  return (record.DriverDeviceInfo.IdentityUnread != 0 || record.RaidPhysDiskConfig.Unread != 0) &&
+         placeRead(record.DriverDeviceInfo);
+}
+
+// A member or hot spare whose capacity could not be read is not taken: the
+// commands that look a disk up weigh its size against the others'.
+bool PhysDiskUsableInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record) {
+  return PhysDiskPlaceRead(record) && (record.RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD) == 0 &&
+         (record.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) == 0;
+}
 
 [[nodiscard]] U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo) {
   FreeDeviceInfoList();

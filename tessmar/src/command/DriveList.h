@@ -35,12 +35,20 @@ inline constexpr U8 TESSMAR_PERIPHERAL_ZONED_DISK = 0x14;
 [[nodiscard]] U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo);
 [[nodiscard]] U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo);
 
+// A member or hot spare record whose read failed: whether its place was
+// read (then it is the drive at that place, and no other), and whether a
+// lookup takes it all the same (its place, own disk page and capacity
+// read; only its identity pages or paths missing).
+[[nodiscard]] bool PhysDiskPlaceRead(const ZOLLIB2_RAID_PHYSDISK_INFO &record);
+[[nodiscard]] bool PhysDiskUsableInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record);
+
 // How a lookup by Encl:Bay ended.
 inline constexpr U32 kDriveNotFound = 0;
 inline constexpr U32 kDriveFound = 1;
 // The list could not be read where the drive would be (a device there
-// whose identity is unread, or a read whose record is not kept): the failed
-// read is named, and the drive is neither found nor absent.
+// whose identity is unread, a record at the place not kept, or a read whose
+// record is not kept and could be at any place): the failed read is named,
+// and the drive is neither found nor absent.
 inline constexpr U32 kDriveUnread = 2;
 
 // kDriveFound and a copy of the record (at most `size` bytes) when a drive

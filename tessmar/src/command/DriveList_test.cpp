@@ -229,6 +229,64 @@ TEST_F(DriveListTest, ListsThatCouldNotBeReadWholeTellUnreadFromAbsent) {
   }
 }
 
+// A member whose read failed after its place was read (its state page
+// failing when read again, or its capacity) is the drive at that place and
+// at no other: a lookup of its place is unread with its own read named, a
+// lookup of another member's place is not answered by it, and a place
+// nothing holds is empty.
+TEST_F(DriveListTest, AMemberReadInPartAnswersForItsOwnPlaceAlone) {
+  using nlohmann::json;
+  const json statePage = {{"adapter", 0},  {"function", "0x04"}, {"page", "raidPhysDisk.0"}, {"address", "0x10000000"},
+                          {"action", 1},   {"after", 4},         {"count", 1},               {"iocStatus", "0x0004"}};
+  const json capacity = {{"adapter", 0}, {"function", "0x16"}, {"command", "0x25"}, {"devHandle", 22},
+                         {"iocStatus", "0x0004"}};
+  const std::string pageNamed =
+      "TESSMAR3: failure getting RAID Phys Disk Info; ZOLLIB Status = 0x00000001 \n"
+      "TESSMAR3: failure reading RAID Phys Disk Page 0 (page address 0x10000000); ZOLLIB Status = 0x00000001 \n"
+      "TESSMAR3: IocStatus = 4 IocLogInfo = 0\n";
+  const std::string capacityNamed =
+      "TESSMAR3: failure getting RAID Phys Disk Info; ZOLLIB Status = 0x00000001 \n"
+      "TESSMAR3: failure reading the capacity (READ CAPACITY (10)) of the drive at Enclosure#/Slot# = 2:1; ZOLLIB "
+      "Status = 0x00000001 \n"
+      "TESSMAR3: IocStatus = 4 IocLogInfo = 0\n";
+  const struct {
+    const char *what;
+    json hooks;
+    const char *word;
+    U32 member;
+    std::string named;  // PrintDriveUnread after an unread answer
+  } cases[] = {
+      {"the state page of the member at 2:0 fails, the member named", json::array({statePage}), "2:0", kDriveUnread,
+       pageNamed + "TESSMAR3: Drive specified by 2:0 could not be read.\n"},
+      {"the state page of the member at 2:0 fails, the other member", json::array({statePage}), "2:1", kDriveFound, ""},
+      {"the state page of the member at 2:0 fails, an empty bay", json::array({statePage}), "2:9", kDriveNotFound, ""},
+      {"both members fail, the one whose capacity is unread named", json::array({statePage, capacity}), "2:1",
+       kDriveUnread, capacityNamed + "TESSMAR3: Drive specified by 2:1 could not be read.\n"},
+      {"both members fail, the one whose state is unread named", json::array({statePage, capacity}), "2:0",
+       kDriveUnread, pageNamed + "TESSMAR3: Drive specified by 2:0 could not be read.\n"},
+      {"both members fail, an empty bay", json::array({statePage, capacity}), "2:9", kDriveNotFound, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    system_["hooks"] = {{"status", c.hooks}};
+    open();
+    ZOLLIB2_RAID_PHYSDISK_INFO member{};
+    U32 found = 9;
+    EXPECT_EQ(quietly([&] { found = GetPhysDiskInfoFromEncBayNum(info_, c.word, &member, sizeof member); }), "");
+    EXPECT_EQ(found, c.member);
+    if (found == kDriveFound) {
+      EXPECT_EQ(member.DriverDeviceInfo.SlotNum, static_cast<U16>(std::stoul(c.word + 2)));
+    }
+    EXPECT_EQ(quietly([&] { PrintDriveUnread(c.word); }),
+              c.named.empty() ? "TESSMAR3: Drive specified by " + std::string(c.word) + " could not be read.\n"
+                              : c.named);
+    FreeGlobalDeviceLists();
+    PalMemFree(info_);
+    info_ = nullptr;
+    zoltest::releaseLibrary();
+  }
+}
+
 TEST_F(DriveListTest, ACopyNeverExceedsTheCallersSize) {
   open();
   struct {
