@@ -344,12 +344,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       // line would break, with the status and IOC status of its own read.
       struct UnreadMember {
         U32 index;
-        QOV_STATUS status;
-        ZOLLIB2_IOC_STATUS ioc;
-        ZOLLIB2_FAILED_READ read;
-        // The reads that failed besides the first, each named after it.
-        ZOLLIB2_FAILED_READ further[4];
-        U32 furtherCount;
+        CallFailureReads failure;
       } unread[ZOLLIB2_MAX_PHYS_DISKS] = {};
       U32 unreadCount = 0;
       for (U32 j = 0; j < config.NumPhysDisks; ++j) {
@@ -372,25 +367,15 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         // named in the device section.
         const bool named = !shown || placeUnread || member->RaidPhysDiskConfig.Unread != 0;
         if (status != QOV_STATUS_SUCCESS && named && unreadCount < ZOLLIB2_MAX_PHYS_DISKS) {
-          UnreadMember &u = unread[unreadCount++];
-          u.index = j;
-          u.status = status;
-          u.ioc.Size = sizeof u.ioc;
-          PalMpiGetLastError(&u.ioc);
-          u.read.Size = sizeof u.read;
-          PalMpiGetFailedRead(&u.read);
-          u.furtherCount = PalMpiGetFurtherFailedReads(u.further, sizeof u.further / sizeof u.further[0]);
+          unread[unreadCount++] = {j, KeepCallFailureReads(status)};
         }
         PalMemFree(member);
       }
       DisplayPrint(fPtr, "\n");
       for (U32 k = 0; k < unreadCount; ++k) {
         PalPrintToConsole("%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
-                          TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unread[k].index), unread[k].status);
-        const bool named = unread[k].read.Status == unread[k].status && PrintReadLine(unread[k].read);
-        PrintIocStatusOf(unread[k].ioc);
-        for (U32 f = 0; named && f < unread[k].furtherCount; ++f)
-          if (PrintReadLine(unread[k].further[f])) PrintIocStatusOf(unread[k].further[f].IocStatus);
+                          TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unread[k].index), unread[k].failure.status);
+        PrintCallFailureReads(unread[k].failure);
         gDisplayLost = TRUE;
       }
     }

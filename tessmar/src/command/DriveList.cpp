@@ -34,50 +34,33 @@ constexpr ListStepText kListStepTexts[] = {
     {ListStep::Spare, false, "%s: failure getting hotspare info; ZOLLIB Status = %#010x \n"},
 };
 
-// One failed read: its step, the index it read, its status (0: none
-// failed), the IOC status it left, the library's record of the read it
-// ended on (none when it kept none for that status) and the reads the same
-// call failed after that one.
+// One failed read: its step, the index it read and what the call left of
+// its failure (status 0: none failed).
 struct ListRead {
   ListStep step;
   U32 index;
-  QOV_STATUS status;
-  ZOLLIB2_IOC_STATUS ioc;
-  ZOLLIB2_FAILED_READ page;
-  ZOLLIB2_FAILED_READ further[3];
-  U32 furtherCount;
+  CallFailureReads failure;
 };
 
 ListRead failedRead(ListStep step, U32 index, QOV_STATUS status) {
-  ListRead read{step, index, status, {}, {}, {}, 0};
-  read.ioc.Size = sizeof read.ioc;
-  PalMpiGetLastError(&read.ioc);
-  read.page.Size = sizeof read.page;
-  PalMpiGetFailedRead(&read.page);
-  if (read.page.Status != status) read.page = ZOLLIB2_FAILED_READ{};
-  // The further reads belong to the one the call ended on.
-  if (read.page.Kind != ZOLLIB2_FAILED_READ_NONE)
-    read.furtherCount = PalMpiGetFurtherFailedReads(read.further, sizeof read.further / sizeof read.further[0]);
+  ListRead read{step, index, KeepCallFailureReads(status)};
   PalDebugPrint(4, "%s: list read %d failed; ZOLLIB Status = %#010x, IocStatus = %x\n", TESSMAR_PROGRAM_NAME_ERR,
-                static_cast<int>(step), status, static_cast<unsigned>(read.ioc.IocStatus));
+                static_cast<int>(step), status, static_cast<unsigned>(read.failure.ioc.IocStatus));
   return read;
 }
 
+// The step's own line names the failure whether or not the read the step
+// ended on can be named after it.
 void nameRead(const ListRead &read) {
   for (const ListStepText &row : kListStepTexts) {
     if (row.step != read.step) continue;
     if (row.withIndex) {
-      PalPrintToConsole(row.text, TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(read.index), read.status);
+      PalPrintToConsole(row.text, TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(read.index), read.failure.status);
     } else {
-      PalPrintToConsole(row.text, TESSMAR_PROGRAM_NAME_ERR, read.status);
+      PalPrintToConsole(row.text, TESSMAR_PROGRAM_NAME_ERR, read.failure.status);
     }
   }
-  // The read the step ended on, when the library kept it; the step's own
-  // line above names the failure whether or not this one can.
-  if (read.page.Kind != ZOLLIB2_FAILED_READ_NONE) (void)PrintReadLine(read.page);
-  PrintIocStatusOf(read.ioc);
-  for (U32 i = 0; i < read.furtherCount; ++i)
-    if (PrintReadLine(read.further[i])) PrintIocStatusOf(read.further[i].IocStatus);
+  PrintCallFailureReads(read.failure);
 }
 
 // What a population could not read: per record kept, the failure of its
@@ -102,7 +85,7 @@ struct ListReads {
     lost = ListRead{};
   }
   void lose(const ListRead &read) {
-    if (lost.status == QOV_STATUS_SUCCESS) lost = read;
+    if (lost.failure.status == QOV_STATUS_SUCCESS) lost = read;
   }
 };
 ListReads<MAX_SAS_TARGETS> gDeviceReads;
@@ -214,7 +197,7 @@ template <class Record, U32 N, class Takes>
     // A device of unread kind may be the drive; one known to be of another
     // kind is passed over.
     const bool kindUnread = (d.IdentityUnread & ZOLLIB2_IDENTITY_INQUIRY_UNREAD) != 0;
-    if (needsIdentity && reads.kept[i].status != QOV_STATUS_SUCCESS && (kindUnread || takes(d))) {
+    if (needsIdentity && reads.kept[i].failure.status != QOV_STATUS_SUCCESS && (kindUnread || takes(d))) {
       noteUnread(reads.kept[i], encl, bay);
       return kDriveUnread;
     }
@@ -230,7 +213,7 @@ template <class Record, U32 N, class Takes>
     noteUnread(reads.placed[i].read, encl, bay);
     return kDriveUnread;
   }
-  if (reads.lost.status != QOV_STATUS_SUCCESS) {
+  if (reads.lost.failure.status != QOV_STATUS_SUCCESS) {
     noteUnread(reads.lost, encl, bay);
     return kDriveUnread;
   }
@@ -367,10 +350,10 @@ void PrintDriveUnread(const CHAR *arg) {
 }
 
 bool PrintDeviceListUnread() {
-  const ListRead *first = gDeviceReads.lost.status != QOV_STATUS_SUCCESS ? &gDeviceReads.lost : nullptr;
+  const ListRead *first = gDeviceReads.lost.failure.status != QOV_STATUS_SUCCESS ? &gDeviceReads.lost : nullptr;
   for (U32 i = 0; i < gDeviceCount; ++i) {
     const ListRead &kept = gDeviceReads.kept[i];
-    if (kept.status != QOV_STATUS_SUCCESS && (first == nullptr || kept.index < first->index)) first = &kept;
+    if (kept.failure.status != QOV_STATUS_SUCCESS && (first == nullptr || kept.index < first->index)) first = &kept;
   }
   if (first == nullptr) return false;
   nameRead(*first);

@@ -158,12 +158,7 @@ bool FailedReadKept(QOV_STATUS status) {
   return status != QOV_STATUS_SUCCESS && read.Status == status && read.Kind != ZOLLIB2_FAILED_READ_NONE;
 }
 
-void PrintFailedReads(QOV_STATUS status) {
-  const bool named = PrintFailedRead(status);
-  PrintIocStatus();
-  // The further reads belong to the one named first.
-  if (named) PrintFurtherFailedReads();
-}
+void PrintFailedReads(QOV_STATUS status) { PrintCallFailureReads(KeepCallFailureReads(status)); }
 
 void PrintFurtherFailedReads() {
   ZOLLIB2_FAILED_READ further[4] = {};
@@ -172,9 +167,8 @@ void PrintFurtherFailedReads() {
     if (PrintReadLine(further[i])) PrintIocStatusOf(further[i].IocStatus);
 }
 
-KeptCallFailure KeepCallFailure(const CHAR *line, QOV_STATUS status) {
-  KeptCallFailure kept;
-  kept.line = line;
+CallFailureReads KeepCallFailureReads(QOV_STATUS status) {
+  CallFailureReads kept;
   kept.status = status;
   kept.ioc.Size = sizeof kept.ioc;
   PalMpiGetLastError(&kept.ioc);
@@ -187,13 +181,19 @@ KeptCallFailure KeepCallFailure(const CHAR *line, QOV_STATUS status) {
   return kept;
 }
 
-void PrintKeptCallFailure(const KeptCallFailure &kept) {
-  PalPrintToConsole(kept.line, TESSMAR_PROGRAM_NAME_ERR, kept.status);
+void PrintCallFailureReads(const CallFailureReads &kept) {
   const bool named = kept.read.Kind != ZOLLIB2_FAILED_READ_NONE && PrintReadLine(kept.read);
   PrintIocStatusOf(kept.ioc);
   if (!named) return;
   for (U32 i = 0; i < kept.furtherCount; ++i)
     if (PrintReadLine(kept.further[i])) PrintIocStatusOf(kept.further[i].IocStatus);
+}
+
+KeptCallFailure KeepCallFailure(const CHAR *line, QOV_STATUS status) { return {line, KeepCallFailureReads(status)}; }
+
+void PrintKeptCallFailure(const KeptCallFailure &kept) {
+  PalPrintToConsole(kept.line, TESSMAR_PROGRAM_NAME_ERR, kept.reads.status);
+  PrintCallFailureReads(kept.reads);
 }
 
 void ReportCallFailure(const CHAR *line, QOV_STATUS status) {

@@ -41,17 +41,25 @@ void PrintFailedReads(QOV_STATUS status);
 // Each read the last failed call failed after the one it ended on, with its
 // own IOC status.
 void PrintFurtherFailedReads();
-// A failed call kept to be named after later calls: its line (taking the
-// program tag and the status), its status, the IOC status it left, the read
-// it ended on when the library kept one for that status, and the reads it
-// failed after that one.
-struct KeptCallFailure {
-  const CHAR *line = nullptr;
+// The reads of a failed call, kept to be named after later calls: its
+// status, the IOC status it left, the read it ended on when the library
+// kept one for that status, and the reads it failed after that one.
+struct CallFailureReads {
   QOV_STATUS status = QOV_STATUS_SUCCESS;
   ZOLLIB2_IOC_STATUS ioc{};
   ZOLLIB2_FAILED_READ read{};
   ZOLLIB2_FAILED_READ further[4] = {};
   U32 furtherCount = 0;
+};
+// Those of the call that just answered `status`.
+[[nodiscard]] CallFailureReads KeepCallFailureReads(QOV_STATUS status);
+// After the call's own line: the read it ended on, the IOC status, and
+// when the first was named, each further read with its own IOC status.
+void PrintCallFailureReads(const CallFailureReads &kept);
+// A failed call with its line (taking the program tag and the status).
+struct KeptCallFailure {
+  const CHAR *line = nullptr;
+  CallFailureReads reads;
 };
 // The call that just answered `status`, kept.
 [[nodiscard]] KeptCallFailure KeepCallFailure(const CHAR *line, QOV_STATUS status);
