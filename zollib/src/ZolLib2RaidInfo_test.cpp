@@ -63,6 +63,13 @@ class ZolRaidInfoTest : public zoltest::ZolTest {
     *volume = 0;
     ASSERT_EQ(ZolLib2CreateRaidVolume(gen2, volume, &r), QOV_STATUS_SUCCESS);
   }
+  // That mirror with its disk 1 read as a member.
+  void mirrorMemberRead(ZOLLIB2_HANDLE *gen2, ZOLLIB2_RAID_PHYSDISK_INFO *member) {
+    ZOLLIB2_HANDLE volume = 0;
+    ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(gen2, &volume));
+    uint32_t size = sizeof *member;
+    ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, member, &size), QOV_STATUS_SUCCESS);
+  }
   // The SAS IO Unit page 5 record of the PHY the mirror's disk 1 sits on
   // (its adapter's PHY 1), as the adapter holds it now.
   void attachedDiskPhyRecord(ZOLLIB2_HANDLE gen2, uint8_t *out) {
@@ -747,11 +754,9 @@ TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {
 TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
   // The second-generation IR adapter's SATA disks 9 and 10 sit on its own
   // PHYs; made into a volume, its members report their power management.
-  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
-  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
+  ZOLLIB2_HANDLE gen2 = 0;
   ZOLLIB2_RAID_PHYSDISK_INFO d{};
-  uint32_t size = sizeof d;
-  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &d, &size), QOV_STATUS_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(mirrorMemberRead(&gen2, &d));
   EXPECT_EQ(d.DriverDeviceInfo.PMInfoValid, 1u);
   EXPECT_EQ(d.DriverDeviceInfo.SlumberModeCapable, 1u);
   EXPECT_EQ(d.DriverDeviceInfo.PartialModeCapable, 1u);
@@ -786,11 +791,9 @@ TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
 // and answers that read's status, the read kept to be named, and writes
 // nothing; once the page reads, the setting is made.
 TEST_F(ZolRaidInfoTest, PowerReadingThatCannotReadTheDevicePageIsNotTakenForIncapable) {
-  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
-  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
+  ZOLLIB2_HANDLE gen2 = 0;
   ZOLLIB2_RAID_PHYSDISK_INFO read{};
-  uint32_t size = sizeof read;
-  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &read, &size), QOV_STATUS_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(mirrorMemberRead(&gen2, &read));
   ASSERT_EQ(read.DriverDeviceInfo.PMInfoValid, 1u);
   ASSERT_EQ(read.DriverDeviceInfo.PMInfoUnread, 0u);
   ZOLLIB2_HANDLE member = read.Handle;
@@ -840,11 +843,9 @@ TEST_F(ZolRaidInfoTest, PowerReadingThatCannotReadTheDevicePageIsNotTakenForInca
 // read's own status (not the 1 of a drive refused), the read is kept to be
 // named, and nothing of SAS IO unit page 5 is read or written.
 TEST_F(ZolRaidInfoTest, SetterThatCannotReadTheDevicePageAnswersTheReadAndWritesNothing) {
-  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
-  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
+  ZOLLIB2_HANDLE gen2 = 0;
   ZOLLIB2_RAID_PHYSDISK_INFO read{};
-  uint32_t size = sizeof read;
-  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &read, &size), QOV_STATUS_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(mirrorMemberRead(&gen2, &read));
   ASSERT_EQ(read.DriverDeviceInfo.PMInfoValid, 1u);
   ASSERT_EQ(read.DriverDeviceInfo.PMInfoUnread, 0u);
   ASSERT_EQ(read.DriverDeviceInfo.SlumberModeCapable, 1u);
@@ -895,11 +896,9 @@ TEST_F(ZolRaidInfoTest, SetterThatCannotReadTheDevicePageAnswersTheReadAndWrites
 // "active"), and the capability stands on what was read; a reading that
 // succeeds clears the mark.
 TEST_F(ZolRaidInfoTest, PowerConditionThatCannotBeReadIsMarkedUnread) {
-  ZOLLIB2_HANDLE gen2 = 0, volume = 0;
-  ASSERT_NO_FATAL_FAILURE(mirrorOfAttachedDrives(&gen2, &volume));
+  ZOLLIB2_HANDLE gen2 = 0;
   ZOLLIB2_RAID_PHYSDISK_INFO read{};
-  uint32_t size = sizeof read;
-  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &read, &size), QOV_STATUS_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(mirrorMemberRead(&gen2, &read));
   ASSERT_EQ(read.DriverDeviceInfo.PowerConditionUnread, 0u);
   ASSERT_EQ(read.DriverDeviceInfo.CurrentPowerCondition, ZolLib2DevicePowerStateActive);
   const struct {
