@@ -558,9 +558,11 @@ struct ZolDiskNumbers {
 [[nodiscard]] QOV_STATUS ZolConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                             ZolDiskNumbers *out);
 // Whether a volume record whose read answered `status` was handed over read
-// in part: its names or its host address alone unread, the rest there.
+// in part: its names or its host address alone unread, the rest there (a
+// volume whose state is unread is not).
 [[nodiscard]] inline bool ZolVolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &info) {
-  return status != QOV_STATUS_SUCCESS && (info.RaidConfig.NamesUnread || info.RaidConfig.HostAddressUnread);
+  return status != QOV_STATUS_SUCCESS && !info.RaidConfig.StatusUnread &&
+         (info.RaidConfig.NamesUnread || info.RaidConfig.HostAddressUnread);
 }
 // The status of a volume read for a step that needs neither the names nor
 // the host address: a volume read in part is read.

@@ -500,16 +500,27 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   // unread. So is one read in part besides, the indicator's read named
   // after the first failure.
   const bool progressUnread = status && ZolTailOf(state, status).Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR;
-  if (status && !marked && !progressUnread) return status;
+  // A volume whose state could not be read is handed over with what was
+  // read before, its state marked unread and zero. A page the firmware no
+  // longer has names no volume.
+  const bool stateUnread = status && !progressUnread && status != QOV_STATUS_CONFIG_INVALID_PAGE &&
+                           status != QOV_STATUS_INSUFFICIENT_BUFFER;
+  if (stateUnread) {
+    std::memset(&info.RaidStatus, 0, sizeof info.RaidStatus);
+    info.RaidStatus.Size = sizeof info.RaidStatus;
+    info.RaidConfig.StatusUnread = 1;
+  }
+  const bool handedOver = progressUnread || stateUnread;
+  if (status && !marked && !handedOver) return status;
   if (status && marked) {
     // The first failure stays the answer; the status read is named after it.
     const ZolFailedReads later = ZolFailedReadsOf(state, status);
     for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
-    if (progressUnread && out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
+    if (handedOver && out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
     return ZolAnswerFailedReads(state, failed);
   }
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
-  if (progressUnread) return status;
+  if (handedOver) return status;
   return marked ? ZolAnswerFailedReads(state, failed) : QOV_STATUS_SUCCESS;
 }
 

@@ -216,6 +216,61 @@ TEST_F(ZolRaidInfoTest, DiscoveryMapsTheVolumeItsMembersAndTheHotSpare) {
   EXPECT_EQ(ZolLib2GetRaidPhysDiskInfo(&volume, 0, nullptr, 0, &d, &size), QOV_STATUS_INVALID_HANDLE);
 }
 
+// A volume whose state (its page 0, read again) cannot be read is handed
+// over with what was read before, its state marked unread and zero, and
+// answers that read; it is not a volume read in part, which a step that
+// needs the state would take. A page the firmware no longer has names no
+// volume.
+TEST_F(ZolRaidInfoTest, AVolumeWhoseStateCannotBeReadIsHandedOverMarked) {
+  const json names = {{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.1"}, {"action", 1},
+                      {"address", "0x100001FF"}, {"iocStatus", "0x0004"}};
+  auto state = [](const char *ioc) {
+    return json{{"adapter", 0},  {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1},
+                {"address", "0x100001FF"}, {"iocStatus", ioc}, {"count", 1}, {"after", 1}};
+  };
+  const struct {
+    const char *name;
+    bool namesFail;
+    const char *stateIoc;
+    QOV_STATUS answer;
+    bool handedOver;
+    uint8_t firstPage;  // the page of the read answered first
+  } rows[] = {
+      {"the state refused", false, "0x0004", QOV_STATUS_FAILED, true, 0},
+      {"the names, then the state refused", true, "0x0004", QOV_STATUS_FAILED, true, 1},
+      {"the state's page gone", false, "0x0022", QOV_STATUS_CONFIG_INVALID_PAGE, false, 0},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    discover([](json &) {});
+    ASSERT_EQ(volumes().size(), 1u);
+    if (row.namesFail) hook(names);
+    hook(state(row.stateIoc));
+    ZOLLIB2_RAID_VOLUME_INFO v{};
+    std::memset(&v, 0xEE, sizeof v);
+    uint32_t size = sizeof v;
+    const QOV_STATUS answer = ZolLib2GetRaidVolumeInfo(nullptr, 0, &ir, 1, &v, &size);
+    EXPECT_EQ(answer, row.answer);
+    ZOLLIB2_FAILED_READ first{};
+    ZolLib2GetFailedRead(&first);
+    EXPECT_EQ(first.Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE);
+    EXPECT_EQ(first.PageNumber, row.firstPage);
+    EXPECT_EQ(first.PageAddress, 0x100001FFu);
+    if (row.handedOver) {
+      EXPECT_EQ(v.RaidConfig.StatusUnread, 1u);
+      EXPECT_EQ(v.RaidConfig.NamesUnread != 0, row.namesFail);
+      EXPECT_EQ(v.RaidConfig.DevHandle, 0x1FF);
+      EXPECT_EQ(v.RaidConfig.NumPhysDisks, 2u);
+      EXPECT_EQ(v.RaidStatus.Size, sizeof v.RaidStatus);
+      EXPECT_EQ(v.RaidStatus.VolumeState, 0u);
+      EXPECT_EQ(v.RaidStatus.VolumeEnabled, 0u);
+      EXPECT_FALSE(ZolVolumeReadInPart(answer, v)) << "a step that needs the state does not take it";
+    } else {
+      EXPECT_EQ(v.Handle, 0xEEEEEEEEu) << "nothing handed over";
+    }
+  }
+}
+
 TEST_F(ZolRaidInfoTest, AVolumeReadInPartKeepsEveryFailedReadInOrder) {
   const json names = {{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.1"}, {"action", 1},
                       {"address", "0x100001FF"}, {"iocStatus", "0x0004"}};

@@ -265,14 +265,17 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     status = PalMpiGetRaidVolumeInfo(nullptr, i, adapter, TRUE, volume, &size);
     // A volume read in part is shown with what was read, its names marked
     // unread when they are what could not be read.
-    const bool namesUnread = VolumeReadInPart(status, *volume) && volume->RaidConfig.NamesUnread;
+    // A volume whose state alone could not be read is shown too, its state
+    // marked unread.
+    const bool stateUnread = VolumeStateUnread(status, *volume);
+    const bool namesUnread = (VolumeReadInPart(status, *volume) || stateUnread) && volume->RaidConfig.NamesUnread;
     // The section shows no progress: a volume whose progress alone is
     // unread is shown whole, its read named.
     const bool progressUnread = VolumeProgressAloneUnread(status);
     if (status != QOV_STATUS_SUCCESS) {
       ReportCallFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
       result = 0;
-      if (!VolumeReadInPart(status, *volume) && !progressUnread) {
+      if (!VolumeReadInPart(status, *volume) && !progressUnread && !stateUnread) {
         PalMemFree(volume);
         continue;
       }
@@ -289,8 +292,12 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
                    reinterpret_cast<const CHAR *>(config.VolumeName));
     }
     DisplayPrint(fPtr, "  Status of volume                        : ");
-    if (volume->RaidStatus.VolumeInactive) DisplayPrint(fPtr, "Inactive, ");
-    DisplayPrint(fPtr, "%s", volumeStateText(volume->RaidStatus.VolumeState));
+    if (stateUnread) {
+      DisplayPrint(fPtr, "Unread\n");
+    } else {
+      if (volume->RaidStatus.VolumeInactive) DisplayPrint(fPtr, "Inactive, ");
+      DisplayPrint(fPtr, "%s", volumeStateText(volume->RaidStatus.VolumeState));
+    }
     if (namesUnread) {
       DisplayPrint(fPtr, "  Volume wwid                             : Unread\n");
     } else if (config.VolumeWWID != 0) {

@@ -202,7 +202,12 @@ void ReportCallFailure(const CHAR *line, QOV_STATUS status) {
 }
 
 bool VolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume) {
-  return status != QOV_STATUS_SUCCESS && (volume.RaidConfig.NamesUnread || volume.RaidConfig.HostAddressUnread);
+  return status != QOV_STATUS_SUCCESS && !volume.RaidConfig.StatusUnread &&
+         (volume.RaidConfig.NamesUnread || volume.RaidConfig.HostAddressUnread);
+}
+
+bool VolumeStateUnread(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume) {
+  return status != QOV_STATUS_SUCCESS && volume.RaidConfig.StatusUnread;
 }
 
 bool PhysDiskReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_PHYSDISK_INFO &disk) {

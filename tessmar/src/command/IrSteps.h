@@ -81,8 +81,12 @@ VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLI
                             VolumeSearchRule rule, bool *readFailed, QOV_STATUS *foundStatus = nullptr);
 // Whether a volume record whose read answered `status` came back with what
 // was read: a failure of its names or its host address alone leaves the
-// rest, marked.
+// rest, marked. One whose state could not be read is not (only DISPLAY,
+// which shows it marked, takes it: VolumeStateUnread).
 [[nodiscard]] bool VolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume);
+// Whether a volume record whose read answered `status` came back with all
+// but its state, which could not be read.
+[[nodiscard]] bool VolumeStateUnread(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume);
 // Whether a volume read that answered `status` (read just now) was handed
 // over whole but for its progress, the RAID Volume progress indicator
 // being what could not be read.

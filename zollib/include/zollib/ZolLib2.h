@@ -608,7 +608,11 @@ struct ZOLLIB2_RAID_VOLUME_CONFIG {
   uint32_t VolumeId;
   ZOLLIB2_RAID_VOLUME_TYPE VolumeType;
   uint8_t HotsparePool;
-  uint8_t Reserved2;
+  // 1 when the volume's state (its RAID volume page 0, read again) could
+  // not be read: the status record is zero and not known, the rest of the
+  // record is, and the request answers that read's status. A reader that
+  // needs the state takes the volume as not read.
+  uint8_t StatusUnread;
   uint16_t VolumeSettings;
   uint64_t MaxLBA;
   uint32_t StripeSize;
@@ -672,6 +676,7 @@ static_assert(sizeof(ZOLLIB2_RAID_VOLUME_CONFIG) == 224);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeBus) == 8);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeType) == 16);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, HotsparePool) == 20);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, StatusUnread) == 21);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeSettings) == 22);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, MaxLBA) == 24);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, StripeSize) == 32);
