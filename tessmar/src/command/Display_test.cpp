@@ -246,6 +246,26 @@ TEST_F(DisplayTest, AFileHoldsTheLinesThatNameAFailedRead) {
     EXPECT_NE(file.find(named), std::string::npos) << named << "\n" << file;
 }
 
+// A volume whose names and then its state cannot be read is shown with
+// both marked, the rest as read; DISPLAY fails.
+TEST_F(DisplayTest, AVolumeWhoseNamesAndStateAreUnreadShowsBothMarked) {
+  system_["hooks"] = {{"status", nlohmann::json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.1"},
+                                                {"action", 1}, {"address", "0x100001FF"}, {"iocStatus", "0x0004"}},
+                                               {{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"},
+                                                {"action", 1}, {"address", "0x100001FF"}, {"iocStatus", "0x0004"},
+                                                {"after", 2}, {"count", 1}}})}};
+  open(1);
+  const std::string file = displayIntoFile(0u);
+  for (const char *shown : {"  Volume ID                               : 511\n"
+                            "  Volume Name                             : Unread\n"
+                            "  Status of volume                        : Unread\n"
+                            "  Volume wwid                             : Unread\n"
+                            "  RAID level                              : RAID1\n",
+                            "TESSMAR3: failure reading RAID Volume Page 1 (page address 0x100001ff); ZOLLIB Status = "
+                            "0x00000001 \n"})
+    EXPECT_NE(file.find(shown), std::string::npos) << shown << "\n" << file;
+}
+
 // A block from a record whose texts fill their fields: each is bounded by
 // its field (a unit serial number without terminator and a length beyond
 // it, a GUID length above 32); zero bytes add nothing; the serial number
